@@ -1,0 +1,57 @@
+#include "cli/message_console.h"
+
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace iodef {
+
+void write_console(std::FILE* stream, std::string_view text) {
+#ifdef _WIN32
+  // A real console gets UTF-16 through WriteConsoleW, so that Japanese text
+  // is readable whatever the console's code page; a redirected stream gets
+  // the UTF-8 bytes.
+  HANDLE h = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+    std::fflush(stream);
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+    DWORD written;
+    WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
+    return;
+  }
+#endif
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+void ConsoleMessages::show_message(std::string_view text) {
+  write_console(stderr, std::string(text) + "\n");
+}
+
+bool ConsoleMessages::ask_yes_no(std::string_view text) {
+  if (answer_ != Answer::kAsk) {
+    bool yes = answer_ == Answer::kYes;
+    write_console(stderr, std::string(text) + (yes ? " y\n" : " n\n"));
+    return yes;
+  }
+  for (;;) {
+    write_console(stderr, std::string(text) + " [y/n] ");
+    char buf[64];
+    if (!std::fgets(buf, sizeof buf, stdin)) {
+      write_console(stderr, "y\n");
+      return true;  // no one to answer: stop the run
+    }
+    if (buf[0] == 'y' || buf[0] == 'Y') return true;
+    if (buf[0] == 'n' || buf[0] == 'N') return false;
+  }
+}
+
+}  // namespace iodef

@@ -1,0 +1,141 @@
+#include "driver/conversion.h"
+
+#include <exception>
+
+#include "parser/parser.h"
+#include "writer/writer.h"
+
+namespace iodef {
+
+namespace {
+void report_file_problem(Run& run, int text_id) {
+  run.messages->show_message(run.file_name + std::string(load_text(text_id)));
+  run.convert_ok = false;
+}
+
+void start_run(Run& run, const RunOptions& options) {
+  reset_run_state(run, options.file_name, options.display_flag, options.port_attr,
+                  options.bit_attr);
+  run.convert_ok = true;
+  if (options.cpu_type == 0) {
+    run.keyword_table = kShKeywords;
+    run.int_width = 32;
+  } else {
+    run.keyword_table = kH8Keywords;
+    run.int_width = 16;
+  }
+}
+
+// Parses the whole input, then writes the output; both streams are open.
+// The output is closed here; a result of true means every byte reached it.
+bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
+  TextInput in(input);
+  TextOutput out(output);
+  run.input = &in;
+  run.output = &out;
+  bool reported = false;
+  try {
+    parse_header(run);
+    if (!run.abort_run) {
+      if (in.failed()) {
+        // The parse saw only part of the input: write nothing from it.
+        report_file_problem(run, kTextAnalysisFailed);
+        reported = true;
+      } else {
+        write_definitions(run);
+        if (out.bytes_written() == 0) {
+          report_file_problem(run, kTextAnalysisFailed);
+          reported = true;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    // Out of memory, or names beyond what the tables can address.
+    report_file_problem(run, kTextAnalysisFailed);
+    reported = true;
+  }
+  run.input = nullptr;
+  run.output = nullptr;
+  if (!out.finish() && !reported) report_file_problem(run, kTextAnalysisFailed);
+  return run.convert_ok;
+}
+}  // namespace
+
+void reset_run_state(Run& run, const std::string& file_name, const std::string& display_flag,
+                     const std::string& port_attr, const std::string& bit_attr) {
+  run.convert_ok = true;
+  run.abort_run = false;
+  run.tables.index_b = run.tables.index_i = run.tables.index_d = 0;
+  run.int_width = 0;
+  run.reader.read_count = 0;
+  run.reader.read_pos = 0;
+  run.reader.pending_count = 0;
+  run.reader.end_of_file = false;
+  run.reader.input_done = false;
+  run.reader.line_buffer.clear();
+  run.reader.line_number = 0;
+  run.tok = TokenizerState{};
+  run.parser = ParserState{};
+  run.writer.view_prefix.clear();
+  run.writer.current_address = 0;
+  run.writer.pair_toggle = true;
+  run.writer.saved_half = MemberRecord{};
+  run.writer.open_walks.clear();
+  run.file_name = file_name;
+  run.display_flag = display_flag;
+  run.port_attr = port_attr;
+  run.bit_attr = bit_attr;
+}
+
+bool run_conversion(Run& run, const RunOptions& options) {
+  start_run(run, options);
+  std::unique_ptr<FileSource> input = open_input_file(options.input_path);
+  if (!input) {
+    report_file_problem(run, kTextCannotOpen);
+    return false;
+  }
+  std::unique_ptr<FileSink> output =
+      open_output_file(options.output_path, options.input_path, *input);
+  if (!output) {
+    report_file_problem(run, kTextAnalysisFailed);
+    return false;  // the input closes as it goes out of scope
+  }
+  bool ok = parse_and_write(run, *input, *output);
+  input.reset();  // input first, then output
+  output.reset();
+  return ok;
+}
+
+bool parse_only(Run& run, const RunOptions& options) {
+  start_run(run, options);
+  std::unique_ptr<FileSource> input = open_input_file(options.input_path);
+  if (!input) {
+    report_file_problem(run, kTextCannotOpen);
+    return false;
+  }
+  TextInput in(*input);
+  run.input = &in;
+  try {
+    parse_header(run);
+  } catch (const std::exception&) {
+    report_file_problem(run, kTextAnalysisFailed);
+  }
+  run.input = nullptr;
+  if (in.failed() && run.convert_ok) report_file_problem(run, kTextAnalysisFailed);
+  return run.convert_ok;
+}
+
+bool run_conversion_on(Run& run, const RunOptions& options, ByteSource& input, ByteSink& output) {
+  start_run(run, options);
+  return parse_and_write(run, input, output);
+}
+
+bool convert_memory(Run& run, std::string_view input, const RunOptions& options,
+                    std::string& output) {
+  output.clear();
+  MemorySource in(input);
+  MemorySink out(output);
+  return run_conversion_on(run, options, in, out);
+}
+
+}  // namespace iodef

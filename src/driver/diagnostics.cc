@@ -1,0 +1,60 @@
+#include "driver/diagnostics.h"
+
+#include <string>
+
+namespace iodef {
+
+namespace {
+// True when the counter still names a record inside its table.
+bool advance(Run& run, int32_t& counter, int text_id) {
+  counter += 1;
+  if (counter < kTableCapacity) return true;
+  {
+    std::string msg(load_text(text_id));
+    msg += ':';
+    msg += std::to_string(run.reader.line_number);
+    msg += "行目";
+    run.messages->show_message(msg);
+    run.convert_ok = false;
+    run.abort_run = true;
+  }
+  return false;
+}
+
+void ask_abort(Run& run, const std::string& msg) {
+  run.messages->show_message(msg);
+  if (run.messages->ask_yes_no(load_text(kTextAbortQuestion))) run.abort_run = true;
+  run.convert_ok = false;
+}
+}  // namespace
+
+void advance_index_b(Run& run) { advance(run, run.tables.index_b, kTextIndexBFull); }
+
+// A kept type entry or address record becomes visible to the lookups.
+void advance_index_i(Run& run) {
+  if (advance(run, run.tables.index_i, kTextIndexIFull)) run.tables.kept_type(run.tables.index_i - 1);
+}
+
+void advance_index_d(Run& run) {
+  if (advance(run, run.tables.index_d, kTextIndexDFull)) {
+    run.tables.kept_address(run.tables.index_d - 1);
+  }
+}
+
+void report_syntax_error(Run& run) {
+  std::string msg = run.file_name;
+  msg += load_text(kTextSyntaxProblem);
+  msg += std::to_string(run.reader.line_number);
+  msg += "行";
+  ask_abort(run, msg);
+}
+
+void report_parse_failure(Run& run) {
+  std::string msg = run.file_name;
+  msg += load_text(kTextAnalysisOf);
+  msg += std::to_string(run.reader.line_number);
+  msg += load_text(kTextFailedAtLine);
+  ask_abort(run, msg);
+}
+
+}  // namespace iodef

@@ -1,0 +1,23 @@
+// Advancing the table counters and reporting problems found while parsing.
+// Reports act only through run.convert_ok and run.abort_run.
+#ifndef IODEFCONV_DRIVER_DIAGNOSTICS_H_
+#define IODEFCONV_DRIVER_DIAGNOSTICS_H_
+
+#include "driver/run.h"
+
+namespace iodef {
+
+// Each adds 1 to its counter; when the counter reaches the table capacity it
+// reports the full table with the line number and sets abort_run.
+void advance_index_b(Run& run);
+void advance_index_i(Run& run);
+void advance_index_d(Run& run);
+
+// A syntax problem in a member declarator: message, then the abort question.
+void report_syntax_error(Run& run);
+// "void" not followed by "*": message, then the abort question.
+void report_parse_failure(Run& run);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_DRIVER_DIAGNOSTICS_H_

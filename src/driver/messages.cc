@@ -1,0 +1,25 @@
+#include "driver/messages.h"
+
+namespace iodef {
+
+namespace {
+struct NumberedText {
+  int id;
+  std::string_view text;
+};
+
+constexpr NumberedText kTexts[] = {
+#define IODEF_STRING(id, text) {id, text},
+#include "strings.inc"
+#undef IODEF_STRING
+};
+}  // namespace
+
+std::string_view load_text(int id) {
+  for (const NumberedText& t : kTexts) {
+    if (t.id == id) return t.text;
+  }
+  return {};
+}
+
+}  // namespace iodef

@@ -1,0 +1,47 @@
+// The message service through which a run talks to its user, and the
+// numbered texts it shows.
+#ifndef IODEFCONV_DRIVER_MESSAGES_H_
+#define IODEFCONV_DRIVER_MESSAGES_H_
+
+#include <string>
+#include <string_view>
+
+namespace iodef {
+
+// Ids of the numbered texts (see resources/strings.inc for the texts).
+enum TextId : int {
+  kTextAboutMenu = 101,
+  kTextConverted = 102,
+  kTextPurpose = 104,
+  kTextCannotOpen = 107,
+  kTextAnalysisOf = 108,
+  kTextIndexBFull = 109,
+  kTextSyntaxProblem = 111,
+  kTextIndexIFull = 112,
+  kTextIndexDFull = 113,
+  kTextVersion = 115,
+  kTextTitle = 116,
+  kTextAnalysisFailed = 118,
+  kTextAbortQuestion = 119,
+  kTextFailedAtLine = 120,
+};
+
+// The text with the given id (UTF-8), or an empty text for an unknown id.
+std::string_view load_text(int id);
+
+// Implemented by each front end: the command line prints and reads a
+// terminal, the Windows dialog shows message boxes, tests script the answers.
+// Texts are UTF-8; a file name put in front of a text is passed through as
+// the bytes the user gave.
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // A warning that the user acknowledges.
+  virtual void show_message(std::string_view text) = 0;
+  // A question with the answers Yes (true) and No (false).
+  virtual bool ask_yes_no(std::string_view text) = 0;
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_DRIVER_MESSAGES_H_

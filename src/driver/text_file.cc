@@ -1,0 +1,174 @@
+#include "driver/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef _WIN32
+#include <share.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace iodef {
+
+namespace {
+constexpr size_t kOutputBuffer = 1 << 16;
+
+#ifdef _WIN32
+std::wstring widen(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+#endif
+}  // namespace
+
+long MemorySource::read(char* buf, size_t n) {
+  size_t k = std::min(n, bytes_.size() - pos_);
+  std::memcpy(buf, bytes_.data() + pos_, k);
+  pos_ += k;
+  return static_cast<long>(k);
+}
+
+FileSource::~FileSource() {
+  if (f_) std::fclose(f_);
+}
+
+long FileSource::read(char* buf, size_t n) {
+  size_t k = std::fread(buf, 1, n, f_);
+  if (k == 0 && std::ferror(f_)) return -1;
+  return static_cast<long>(k);
+}
+
+FileSink::~FileSink() {
+  if (f_) std::fclose(f_);
+}
+
+bool FileSink::write(const char* data, size_t n) { return std::fwrite(data, 1, n, f_) == n; }
+
+bool FileSink::close() {
+  std::FILE* f = f_;
+  f_ = nullptr;
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  return std::fclose(f) == 0 && ok;
+}
+
+#ifdef _WIN32
+// Windows: the input is opened denying writers, so creating the output over
+// the same file (also through a link) fails with a sharing violation before
+// anything is truncated.
+std::unique_ptr<FileSource> open_input_file(const std::string& path) {
+  if (path.empty()) return nullptr;
+  DWORD attr = GetFileAttributesW(widen(path).c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  std::FILE* f = _wfsopen(widen(path).c_str(), L"rb", _SH_DENYWR);
+  if (!f) return nullptr;
+  return std::make_unique<FileSource>(f);
+}
+
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const std::string&,
+                                           const FileSource&) {
+  if (path.empty()) return nullptr;
+  std::FILE* f = _wfsopen(widen(path).c_str(), L"wb", _SH_DENYRW);
+  if (!f) return nullptr;
+  return std::make_unique<FileSink>(f);
+}
+#else
+std::unique_ptr<FileSource> open_input_file(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return std::make_unique<FileSource>(f);
+}
+
+// POSIX has no sharing modes: the output is refused when it names the file
+// that is open as the input (same device and inode, so links count too),
+// before it is opened and truncated.
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const std::string& input_path,
+                                           const FileSource&) {
+  if (path.empty()) return nullptr;
+  struct stat in_st, out_st;
+  if (stat(path.c_str(), &out_st) == 0) {
+    if (S_ISDIR(out_st.st_mode)) return nullptr;
+    if (stat(input_path.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
+        in_st.st_ino == out_st.st_ino) {
+      return nullptr;
+    }
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return nullptr;
+  return std::make_unique<FileSink>(f);
+}
+#endif
+
+// Refills the raw buffer, keeping `keep` unread bytes at its start. False
+// when the source delivered nothing more.
+bool TextInput::refill(size_t keep) {
+  if (source_done_) return false;
+  if (keep > 0) std::memmove(raw_.get(), raw_.get() + raw_pos_, keep);
+  raw_pos_ = 0;
+  raw_len_ = keep;
+  long got = src_.read(raw_.get() + keep, kRawSize - keep);
+  if (got < 0) failed_ = true;
+  if (got <= 0) {
+    source_done_ = true;
+    return false;
+  }
+  raw_len_ += static_cast<size_t>(got);
+  return true;
+}
+
+size_t TextInput::read_block(char* dst, size_t cap) {
+  if (!raw_) raw_ = std::make_unique<char[]>(kRawSize);
+  size_t out = 0;
+  while (out < cap && !ended_) {
+    if (raw_pos_ == raw_len_ && !refill(0)) break;
+    char c = raw_[raw_pos_];
+    if (c == '\x1a') {
+      ended_ = true;
+      break;
+    }
+    if (c == '\r') {
+      // A CR right before a LF goes; the LF may still be in the source.
+      if (raw_pos_ + 1 == raw_len_) refill(1);
+      if (raw_pos_ + 1 < raw_len_ && raw_[raw_pos_ + 1] == '\n') {
+        raw_pos_ += 2;
+        dst[out++] = '\n';
+        continue;
+      }
+    }
+    dst[out++] = c;
+    ++raw_pos_;
+  }
+  return out;
+}
+
+void TextOutput::write_line(std::string_view line) {
+  buf_.append(line);
+  buf_.append("\r\n", 2);
+  bytes_written_ += line.size() + 2;
+  if (buf_.size() >= kOutputBuffer) flush();
+}
+
+void TextOutput::flush() {
+  if (!buf_.empty() && !failed_ && !sink_.write(buf_.data(), buf_.size())) failed_ = true;
+  buf_.clear();
+}
+
+bool TextOutput::finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
+  flush();
+  if (!sink_.close()) failed_ = true;
+  return !failed_;
+}
+
+}  // namespace iodef

@@ -1,0 +1,54 @@
+#include "parser/table_dump.h"
+
+#include <cstdio>
+
+namespace iodef {
+
+namespace {
+std::string hex8(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08x", v);
+  return buf;
+}
+}  // namespace
+
+std::string dump_tables(const Run& run) {
+  const Tables& t = run.tables;
+  std::string out;
+  out += "# member table: " + std::to_string(t.index_b) + " records\n";
+  for (int32_t i = 0; i < t.index_b; ++i) {
+    const MemberRecord& m = t.member(i);
+    std::string flags;
+    if (m.has_halves) flags += 'h';
+    if (m.register_group) flags += 'g';
+    if (m.expanded) flags += 'x';
+    if (m.dropped) flags += 'd';
+    if (m.shift_pending) flags += 's';
+    if (flags.empty()) flags = "-";
+    out += "member " + std::to_string(i) + " kind=" + std::to_string(m.kind) +
+           " name=" + std::string(t.text(m.name)) +
+           " instance=" + std::string(t.text(m.instance_name)) +
+           " offset=" + std::to_string(m.offset) + " width=" + std::to_string(m.width) +
+           " count=" + std::to_string(m.count) + " mask=" + hex8(m.mask) +
+           " top_mask=" + hex8(m.top_mask) + " bit_width=" + std::to_string(m.bit_width) +
+           " bits_used=" + std::to_string(m.bits_used) + " type_ref=" + std::to_string(m.type_ref) +
+           " dims=" + std::to_string(m.dims[0]) + "," + std::to_string(m.dims[1]) + "," +
+           std::to_string(m.dims[2]) + "," + std::to_string(m.dims[3]) + " flags=" + flags + "\n";
+  }
+  out += "# type table: " + std::to_string(t.index_i) + " records\n";
+  for (int32_t i = 0; i < t.index_i; ++i) {
+    const TypeEntry& e = t.type(i);
+    out += "type " + std::to_string(i) + " tag=" + std::string(t.text(e.tag)) +
+           " member_index=" + std::to_string(e.member_index) + "\n";
+  }
+  out += "# address table: " + std::to_string(t.index_d) + " records\n";
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    out += "address " + std::to_string(i) + " name=" + std::string(t.text(a.name)) +
+           " tag=" + std::string(t.text(a.tag)) + " address=" + hex8(a.address) +
+           " width=" + std::to_string(a.width) + "\n";
+  }
+  return out;
+}
+
+}  // namespace iodef

@@ -1,0 +1,130 @@
+// The three declaration tables: member records, type entries and address
+// records, each with room for kTableCapacity records and its own counter.
+//
+// Records are stored compactly: names live in one byte arena per run and a
+// record holds only their position. Storage grows on demand up to the
+// capacity; a record that was never written reads as a cleared record, which
+// is exactly what a clear of the whole table would leave there.
+#ifndef IODEFCONV_PARSER_TABLES_H_
+#define IODEFCONV_PARSER_TABLES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace iodef {
+
+inline constexpr int32_t kTableCapacity = 0x100000;
+
+// Record kinds of the member table.
+inline constexpr int32_t kKindMember = 0;
+inline constexpr int32_t kKindStruct = 5;
+inline constexpr int32_t kKindUnion = 6;
+inline constexpr int32_t kKindEndAggregate = 0x8000;
+inline constexpr int32_t kKindEndStatement = -1;
+
+// A name held in the run's name arena (see Tables::text).
+struct NameRef {
+  uint32_t pos = 0;
+  uint32_t len = 0;
+  bool empty() const { return len == 0; }
+};
+
+struct MemberRecord {
+  NameRef name;
+  NameRef instance_name;
+  int32_t kind = 0;
+  int32_t bits_used = 0;
+  int32_t type_ref = -1;
+  int32_t offset = 0;
+  uint32_t mask = 0;
+  uint32_t top_mask = 0;
+  int32_t width = 0;
+  int32_t count = 0;
+  int32_t dims[4] = {0, 0, 0, 0};
+  int32_t bit_width = 0;
+  uint8_t has_halves = 0;
+  uint8_t register_group = 0;
+  uint8_t expanded = 0;
+  uint8_t dropped = 0;
+  uint8_t shift_pending = 0;
+};
+
+struct TypeEntry {
+  NameRef tag;
+  int32_t member_index = 0;
+};
+
+struct AddressRecord {
+  NameRef name;
+  NameRef tag;
+  uint32_t address = 0;
+  int32_t width = 0;
+};
+
+class Tables {
+ public:
+  // Counters: the index of the record being filled in each table.
+  int32_t index_b = 0;
+  int32_t index_i = 0;
+  int32_t index_d = 0;
+
+  // Empties all three tables and the name arena; counters back to 0.
+  void clear();
+
+  // The record at index i for reading. Indices outside the written part of
+  // the table (negative ones included) give a cleared record.
+  const MemberRecord& member(int32_t i) const;
+  const TypeEntry& type(int32_t i) const;
+  const AddressRecord& address(int32_t i) const;
+
+  // The record at index i for writing, 0 <= i < kTableCapacity.
+  MemberRecord& member_at(int32_t i);
+  TypeEntry& type_at(int32_t i);
+  AddressRecord& address_at(int32_t i);
+
+  // Current records (at the counters).
+  MemberRecord& cur_member() { return member_at(index_b); }
+  TypeEntry& cur_type() { return type_at(index_i); }
+  AddressRecord& cur_address() { return address_at(index_d); }
+
+  // Number of member records that storage holds (an upper bound of what a
+  // walk may look at; records past it read as cleared).
+  int32_t member_storage() const { return static_cast<int32_t>(members_.size()); }
+
+  // Names: stored once, read as views into the arena.
+  NameRef intern(std::string_view s);
+  std::string_view text(NameRef r) const {
+    return std::string_view(arena_.data() + r.pos, r.len);
+  }
+
+  // First kept type entry (index below index_i) whose tag is `tag`, or -1.
+  int32_t find_tag(std::string_view tag) const;
+  // First kept address record (index below index_d) named `name`, or -1.
+  int32_t find_address(std::string_view name) const;
+
+  // Called when a counter has advanced past a filled record, so that the
+  // lookups above see it.
+  void kept_type(int32_t i);
+  void kept_address(int32_t i);
+
+ private:
+  std::vector<MemberRecord> members_;
+  std::vector<TypeEntry> types_;
+  std::vector<AddressRecord> addresses_;
+  std::string arena_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using NameIndex = std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>>;
+  // First index of each tag and address name among the kept records.
+  NameIndex tag_index_;
+  NameIndex address_index_;
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_PARSER_TABLES_H_

@@ -1,0 +1,139 @@
+#include "reader/line_reader.h"
+
+namespace iodef {
+
+namespace {
+// Internal character codes: a byte 1..255, a line end, or the end of input.
+constexpr int kLineEnd = 0;
+constexpr int kEndOfInput = -1;
+
+int next_char(Run& run) {
+  ReaderState& r = run.reader;
+  if (r.pending_count > 0) {
+    int c = r.pending_chars[0];
+    r.pending_chars[0] = r.pending_chars[1];
+    --r.pending_count;
+    return c;
+  }
+  if (r.input_done) return kEndOfInput;
+  if (r.read_pos == r.read_count) {
+    if (!r.read_buffer) r.read_buffer = std::make_unique<char[]>(kReadBlockSize);
+    size_t got = run.input ? run.input->read_block(r.read_buffer.get(), kReadBlockSize) : 0;
+    if (got == 0) {
+      r.end_of_file = true;
+      return kEndOfInput;
+    }
+    r.read_count = got;
+    r.read_pos = 0;
+  }
+  unsigned char b = static_cast<unsigned char>(r.read_buffer[r.read_pos++]);
+  return is_line_end(b) ? kLineEnd : b;
+}
+
+// Hands a character back; `ahead` puts it before one already handed back.
+// At most two are ever pending: the character after a '/' and the visible
+// character held back after a ';'.
+void hand_back(ReaderState& r, int c, bool ahead) {
+  if (ahead && r.pending_count == 1) {
+    r.pending_chars[1] = r.pending_chars[0];
+    r.pending_chars[0] = c;
+  } else {
+    r.pending_chars[r.pending_count] = c;
+  }
+  ++r.pending_count;
+}
+
+// Drops a line comment: everything up to and including the next line end.
+void skip_line_comment(Run& run) {
+  for (;;) {
+    int c = next_char(run);
+    if (c == kEndOfInput) return;
+    if (c == kLineEnd) {
+      ++run.reader.line_number;
+      return;
+    }
+  }
+}
+
+// Drops a block comment up to its closing "*/" (the '*' of the opening "/*"
+// does not count) or to the end of the input, counting its line ends.
+void skip_block_comment(Run& run) {
+  int prev = 0;
+  for (;;) {
+    int c = next_char(run);
+    if (c == kEndOfInput) return;
+    if (c == kLineEnd) ++run.reader.line_number;
+    if (prev == '*' && c == '/') return;
+    prev = c;
+  }
+}
+}  // namespace
+
+void reset_reader(Run& run) {
+  ReaderState& r = run.reader;
+  r.read_count = 0;
+  r.read_pos = 0;
+  r.pending_count = 0;
+  r.end_of_file = false;
+  r.input_done = false;
+  r.line_buffer.clear();
+  r.line_number = 1;
+}
+
+char read_char(Run& run) {
+  int c = next_char(run);
+  return c == kEndOfInput ? 0 : static_cast<char>(c);
+}
+
+void read_line(Run& run) {
+  ReaderState& r = run.reader;
+  std::string& line = r.line_buffer;
+  for (;;) {
+    line.clear();
+    run.tok.scan_pos = 0;
+    bool semicolon = false;
+    if (!(r.end_of_file && r.pending_count == 0)) {
+      for (;;) {
+        int c = next_char(run);
+        if (c == kEndOfInput) break;
+        if (c == kLineEnd) {
+          ++r.line_number;
+          break;
+        }
+        if (c == '/') {
+          int d = next_char(run);
+          if (d == '/') {
+            skip_line_comment(run);
+            break;
+          }
+          if (d == '*') {
+            skip_block_comment(run);
+            break;
+          }
+          hand_back(r, d, false);
+        }
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b == ';') {
+          semicolon = true;
+        } else if (is_visible(b)) {
+          if (semicolon) {
+            hand_back(r, c, true);
+            break;
+          }
+          line.push_back(static_cast<char>(b));
+        } else if (!(line.empty() || semicolon || is_blank(static_cast<unsigned char>(line.back())))) {
+          line.push_back(static_cast<char>(b));
+        }
+        if (r.end_of_file) break;
+      }
+    }
+    while (!line.empty() && is_blank(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (!line.empty()) return;
+    if (r.end_of_file) {
+      r.input_done = true;
+      return;
+    }
+  }
+}
+
+}  // namespace iodef

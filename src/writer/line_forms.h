@@ -1,0 +1,24 @@
+// The five line forms of the I/O definition file.
+#ifndef IODEFCONV_WRITER_LINE_FORMS_H_
+#define IODEFCONV_WRITER_LINE_FORMS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run.h"
+
+namespace iodef {
+
+// Hex-mask form: a plain member or an array element. `name` is the bare name;
+// `index` >= 0 appends "[index]" to it.
+void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
+                    uint32_t mask, int32_t width);
+// Binary-mask form: a named bit field.
+void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
+                       int32_t width);
+// Fixed-mask form of a union register: bits is 8, 16 or 32.
+void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_WRITER_LINE_FORMS_H_

@@ -1,0 +1,5 @@
+#include "writer/writer.h"
+
+namespace iodef {
+void write_definitions(Run&) {}
+}  // namespace iodef

@@ -1,0 +1,28 @@
+// Working state of the I/O definition writer, reset at the start of every run.
+#ifndef IODEFCONV_WRITER_WRITER_STATE_H_
+#define IODEFCONV_WRITER_WRITER_STATE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "parser/tables.h"
+
+namespace iodef {
+
+struct WriterState {
+  // Name of the union register met last; names the halves H and L.
+  std::string view_prefix;
+  // The address record whose block is being written.
+  int32_t current_address = 0;
+  bool pair_toggle = true;
+  MemberRecord saved_half;
+  // Aggregate records the walk is inside, to stop a tag that refers to
+  // itself from recursing without end.
+  std::vector<int32_t> open_walks;
+  std::string line;  // scratch for formatting one line
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_WRITER_WRITER_STATE_H_
