@@ -16,6 +16,9 @@ void parse_header(Run& run);
 // Returns 1 for a closing line ("}" first) or the end of the input, else 0.
 int parse_statement(Run& run, int32_t& offset);
 
+// An aggregate statement: the aggregate, then its size and end marker.
+void parse_aggregate_statement(Run& run, int code, int32_t& offset);
+
 // Reads what follows "struct" or "union": a tag, a body, the closing name.
 // Returns true when the tag was already known (a reference record).
 bool parse_aggregate(Run& run, int code, int32_t& offset);

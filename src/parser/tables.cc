@@ -10,12 +10,11 @@ const MemberRecord kClearMember{};
 const TypeEntry kClearType{};
 const AddressRecord kClearAddress{};
 
-// Grows `v` so that index i exists, doubling to keep appends amortised.
+// Grows `v` so that index i exists.
 template <typename T>
 T& slot(std::vector<T>& v, int32_t i) {
   size_t need = static_cast<size_t>(i) + 1;
   if (v.size() < need) {
-    if (v.capacity() < need) v.reserve(std::max(need, v.capacity() * 2));
     v.resize(need);
   }
   return v[static_cast<size_t>(i)];
@@ -24,6 +23,14 @@ T& slot(std::vector<T>& v, int32_t i) {
 
 void Tables::clear() {
   index_b = index_i = index_d = 0;
+  // The whole capacity is reserved once: records never move, so references
+  // to them stay valid while a parse appends. Pages that are never written
+  // cost no memory.
+  if (members_.capacity() < kTableCapacity) {
+    members_.reserve(kTableCapacity);
+    types_.reserve(kTableCapacity);
+    addresses_.reserve(kTableCapacity);
+  }
   members_.clear();
   types_.clear();
   addresses_.clear();

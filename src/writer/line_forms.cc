@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "writer/writer.h"
+
 namespace iodef {
 
 namespace {
@@ -50,6 +52,14 @@ void end_line(Run& run, std::string& s, const std::string& attr) {
 }
 }  // namespace
 
+std::string binary_mask_text(uint32_t value) {
+  std::string s(32, '0');
+  for (int bit = 31; bit >= 0; --bit) {
+    if ((value >> bit) & 1) s[static_cast<size_t>(31 - bit)] = '1';
+  }
+  return s;
+}
+
 void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
                     uint32_t mask, int32_t width) {
   std::string& s = begin_line(run, name, index);
@@ -66,7 +76,7 @@ void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32
   std::string& s = begin_line(run, name, -1);
   append_hex8(s, address);
   s.append(",0n");
-  for (int bit = 31; bit >= 0; --bit) s.push_back((mask >> bit) & 1 ? '1' : '0');
+  s.append(binary_mask_text(mask));
   s.push_back(',');
   append_width(s, width);
   end_line(run, s, run.bit_attr);

@@ -1,5 +1,118 @@
+// The register walk: the lines of every address definition of a register
+// block, union registers written here, plain members handed on.
+#include <algorithm>
+
+#include "parser/wrap.h"
+#include "writer/line_forms.h"
 #include "writer/writer.h"
 
 namespace iodef {
-void write_definitions(Run&) {}
+
+namespace {
+
+bool is_body_aggregate(const MemberRecord& m) {
+  return (m.kind == kKindStruct || m.kind == kKindUnion) && m.type_ref == -1;
+}
+
+std::string current_definition_name(const Run& run) {
+  const Tables& t = run.tables;
+  return std::string(t.text(t.address(run.writer.current_address).name));
+}
+
+// The line of a union register, named after the definition and the union.
+void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
+  Tables& t = run.tables;
+  const std::string v = union_register_name(run, r, parent);
+  if (v.empty()) return;  // a union closed with a view name, or an unnamed reference
+  const std::string d = current_definition_name(run);
+  MemberRecord& m = t.member_at(r);
+  std::string name;
+  bool write = true;
+  if (v == d) {
+    // The definition names the union itself.
+    name = v;
+    if (t.text(m.instance_name) != v) m.instance_name = t.intern(v);
+    run.writer.view_prefix = v;
+    if (m.register_group) write = false;
+  } else {
+    name = d + "_" + v;
+    run.writer.view_prefix = std::string(t.text(m.instance_name));
+  }
+  if (!write || m.has_halves) return;
+  const MemberRecord& first = t.member(r + 1);
+  const int32_t w = wrap_mul(first.width, first.count);
+  write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset), w > 16 ? 32 : w > 8 ? 16 : 8);
+}
+
+// A member of a known struct or union type: that aggregate, written at the
+// member's address.
+void walk_reference(Run& run, uint32_t base, int32_t r) {
+  Tables& t = run.tables;
+  const MemberRecord& m = t.member(r);
+  const int32_t target = m.type_ref;
+  if (target < 0 || target >= t.index_b) return;
+  std::vector<int32_t>& open = run.writer.open_walks;
+  // A type that refers to itself, or deeper nesting than any real header
+  // has, writes nothing here instead of recursing without end.
+  if (std::find(open.begin(), open.end(), target) != open.end()) return;
+  if (open.size() >= static_cast<size_t>(kMaxNesting)) return;
+  t.member_at(target).expanded = 1;
+  walk_block(run, base + static_cast<uint32_t>(m.offset), target, r);
+}
+
+}  // namespace
+
+void write_definitions(Run& run) {
+  Tables& t = run.tables;
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    if (a.width != 0) continue;  // a single register or a pointer: no block
+    const int32_t e = t.find_tag(t.text(a.tag));
+    if (e < 0) continue;
+    run.writer.current_address = i;
+    walk_block(run, a.address, t.type(e).member_index, kNoParent);
+  }
+}
+
+void walk_block(Run& run, uint32_t base, int32_t first, int32_t parent) {
+  Tables& t = run.tables;
+  run.writer.open_walks.push_back(first);
+  // A walk entered through a member writes its aggregate only: it ends at
+  // that aggregate's own end marker.
+  const bool own_end = parent != kNoParent && is_body_aggregate(t.member(first));
+  int depth = 0;
+  for (int32_t r = first; r >= 0 && r < t.index_b; ++r) {
+    const MemberRecord& m = t.member(r);
+    if (m.kind == kKindEndStatement) break;
+    if (m.kind == kKindEndAggregate) {
+      if (own_end && --depth == 0) break;
+      continue;
+    }
+    if (m.kind == kKindStruct || m.kind == kKindUnion) {
+      if (m.type_ref == -1) ++depth;
+      if (m.kind == kKindUnion) write_union_register(run, base, r, parent);
+      if (t.member(r).type_ref != -1) walk_reference(run, base, r);
+      continue;
+    }
+    write_member(run, base, r);
+  }
+  run.writer.open_walks.pop_back();
+}
+
+std::string union_register_name(const Run& run, int32_t r, int32_t parent) {
+  const Tables& t = run.tables;
+  const MemberRecord& m = t.member(r);
+  std::string s(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
+                                                 : t.text(m.instance_name));
+  if (s.compare(0, 3, "un_") == 0) {
+    // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
+    // separates tokens), so upper-casing byte by byte is exact here.
+    for (char& c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    s.erase(0, 3);
+  }
+  return s;
+}
+
 }  // namespace iodef

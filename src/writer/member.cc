@@ -1,0 +1,79 @@
+// Member lines: registers, halves, bit fields, and the hand-over of arrays.
+#include "writer/line_forms.h"
+#include "writer/writer.h"
+
+namespace iodef {
+
+namespace {
+bool is_view_name(std::string_view s) {
+  return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
+}
+
+// Members that stand for nothing of their own: fillers and whole-register
+// views (the union's own line stands for those).
+bool writes_nothing(std::string_view name) {
+  return name.empty() || name.substr(0, 2) == "wk" || name.substr(0, 8) == "reserved" ||
+         is_view_name(name);
+}
+}  // namespace
+
+void write_member(Run& run, uint32_t base, int32_t r) {
+  Tables& t = run.tables;
+  WriterState& w = run.writer;
+  MemberRecord& m = t.member_at(r);
+  if (m.shift_pending) {
+    const int s = m.bit_width & 31;
+    m.mask >>= s;
+    m.top_mask >>= s;
+    m.shift_pending = 0;
+  }
+  const std::string name(t.text(m.name));
+  if (writes_nothing(name)) return;
+
+  // Halves: the first of a pair regroups the union's records, and each half
+  // is named after the union.
+  std::string h = w.view_prefix;
+  if (m.bit_width == 0) {
+    int position = -1;
+    if (name == "H" || name == "L") position = 0;
+    if (name == "A" || name == "B") position = 1;
+    if (position >= 0) {
+      regroup_halves(run, r, w.pair_toggle, position);
+      h += '_';
+      h += name;
+      w.pair_toggle = !w.pair_toggle;
+    }
+  }
+
+  const uint32_t address = base + static_cast<uint32_t>(m.offset);
+  if (m.count > 1) {
+    uint32_t running = address;
+    write_array(run, name, r, 0, running);
+  } else if (m.bits_used != 0) {
+    write_binary_line(run, name, address, m.mask, m.width);
+  } else if (name == "H" || name == "L") {
+    write_hex_line(run, h, -1, address, m.mask, m.width);
+  } else {
+    write_hex_line(run, std::string(t.text(t.address(w.current_address).name)) + "_" + name, -1,
+                   address, m.mask, m.width);
+  }
+}
+
+void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& address) {
+  if (d >= 4) return;
+  const MemberRecord& m = run.tables.member(r);
+  const int32_t n = m.dims[d];
+  if (n <= 0) return;
+  const bool last = d == 3 || m.dims[d + 1] == 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!last) {
+      write_array(run, name + "[" + std::to_string(i - 1) + "]", r, d + 1, address);
+    } else {
+      // The last dimension's index counts from 1.
+      write_hex_line(run, name, i, address, m.mask, m.width);
+      address += static_cast<uint32_t>(m.width / 8);
+    }
+  }
+}
+
+}  // namespace iodef

@@ -1,0 +1,110 @@
+// Union view grouping: a register written as two halves gets each half
+// followed by the bit fields that belong to it.
+#include <cstdint>
+
+#include "writer/writer.h"
+
+namespace iodef {
+
+namespace {
+constexpr std::string_view kFirstHalf[] = {"H", "A"};
+constexpr std::string_view kSecondHalf[] = {"L", "B"};
+
+// Records that the search for the first bit to move passes over: unnamed
+// records without bits (markers, aggregate records) and the view names; a
+// "BIT" only when it is the very first record looked at.
+bool skipped(std::string_view name, const MemberRecord& m, bool very_first) {
+  if (name.empty() && m.bit_width == 0) return true;
+  if (name == "BYTE" || name == "WORD" || name == "LONG") return true;
+  return very_first && name == "BIT";
+}
+}  // namespace
+
+void copy_record(MemberRecord& dst, const MemberRecord& src) { dst = src; }
+
+void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
+  if (!toggle) return;
+  Tables& t = run.tables;
+  const std::string_view f = kFirstHalf[position];
+  const std::string_view s = kSecondHalf[position];
+  const std::string_view n0 = t.text(t.member(r).name);
+  const std::string_view n1 = t.text(t.member(r + 1).name);
+  if (!((n0 == f && n1 == s) || (n0 == s && n1 == f))) return;
+
+  // The block: from r up to its end-of-statement separator (or the last
+  // record in use). Nothing at or past it is counted, marked or moved.
+  int32_t sep = r;
+  while (sep < t.index_b && t.member(sep).kind != kKindEndStatement) ++sep;
+
+  const int32_t second = r + 1;
+  const int32_t next = second + 1;
+  int32_t start = next;
+  while (start < sep && t.member(start).bit_width == 0) ++start;
+  if (start >= sep) return;
+  int32_t first = next;
+  while (first < sep && skipped(t.text(t.member(first).name), t.member(first), first == next)) {
+    ++first;
+  }
+  if (first >= sep) return;
+
+  // Group size: half of the bits of the view, rounded up to a byte or a
+  // half word.
+  int64_t total = 0;
+  for (int32_t k = start; k < sep; ++k) {
+    total += t.member(k).bit_width;
+    if (t.member(k).bit_width == 0 && t.member(k + 1).bit_width == 0) break;
+  }
+  const int64_t half = total / 2;
+  const int64_t group = half <= 8 ? 8 : half <= 16 ? 16 : total;
+
+  // The first group: records from start until their bits make up the group.
+  // Unnamed records without bits count as one bit. Only a complete group
+  // changes anything.
+  int64_t sum = 0;
+  int32_t end = -1;
+  int32_t stop = -1;
+  bool split = false;
+  int64_t leftover = 0;
+  for (int32_t k = start; k < sep; ++k) {
+    const MemberRecord& m = t.member(k);
+    sum += (m.name.empty() && m.bit_width == 0) ? 1 : m.bit_width;
+    if (sum == group) {
+      end = k + 1;
+      stop = k;
+      break;
+    }
+    if (sum > group) {
+      end = k;
+      stop = k;
+      split = m.name.empty();
+      leftover = sum - group;
+      break;
+    }
+  }
+  if (end < 0) return;
+  for (int32_t k = start; k <= stop; ++k) {
+    MemberRecord& m = t.member_at(k);
+    if (m.name.empty() && m.bit_width == 0) m.bit_width = 1;
+  }
+
+  MemberRecord& saved = run.writer.saved_half;
+  copy_record(saved, t.member(second));
+  copy_record(t.member_at(second), t.member(first));
+  for (int32_t m = first + 1; m < end; ++m) copy_record(t.member_at(m - 1), t.member(m));
+
+  // A filler that crosses the boundary: the bits after it move down by the
+  // part of it that lies in the first group.
+  if (split && leftover < group) {
+    int64_t c = leftover;
+    for (int32_t m = end + 1; m < sep; ++m) {
+      MemberRecord& rec = t.member_at(m);
+      c += rec.bit_width;
+      rec.shift_pending = 1;
+      rec.bit_width = static_cast<int32_t>(leftover);
+      if (c >= group) break;
+    }
+  }
+  copy_record(t.member_at(end - 1 < first ? first : end - 1), saved);
+}
+
+}  // namespace iodef
