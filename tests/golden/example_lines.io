@@ -1,0 +1,3 @@
+IoAdd(SCI0_SMR,   ,0xffff81a0,0x000000ff, 8,0x07,true,2,0x00)
+IoAdd(TIE,        ,0xffff81a2,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)
+IoAdd(FRC,        ,0x00ffff92,0x0000ffff,16,0x07,true,2,0x00)

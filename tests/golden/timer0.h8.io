@@ -1,0 +1,6 @@
+IoAdd(TIMER0_CTRL,,0x00ffffb0,0x000000ff, 8,0x07,true,2,0x00)
+IoAdd(IE,         ,0x00ffffb0,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)
+IoAdd(MODE,       ,0x00ffffb0,0n00000000000000000000000001100000, 8,0x0f,true,2,0x00)
+IoAdd(TIMER0_STAT,,0x00ffffb1,0x000000ff, 8,0x07,true,2,0x00)
+IoAdd(CNT_H,      ,0x00ffffb2,0x000000ff, 8,0x07,true,2,0x00)
+IoAdd(CNT_L,      ,0x00ffffb3,0x000000ff, 8,0x07,true,2,0x00)
