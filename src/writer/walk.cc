@@ -44,20 +44,60 @@ void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
   write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset), w > 16 ? 32 : w > 8 ? 16 : 8);
 }
 
+void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int nesting);
+
 // A member of a known struct or union type: that aggregate, written at the
 // member's address.
-void walk_reference(Run& run, uint32_t base, int32_t r) {
+void walk_reference(Run& run, uint32_t base, int32_t r, int nesting) {
   Tables& t = run.tables;
   const MemberRecord& m = t.member(r);
   const int32_t target = m.type_ref;
   if (target < 0 || target >= t.index_b) return;
-  std::vector<int32_t>& open = run.writer.open_walks;
-  // A type that refers to itself, or deeper nesting than any real header
-  // has, writes nothing here instead of recursing without end.
+  const std::vector<int32_t>& open = run.writer.open_walks;
+  // A type referred to inside itself (directly or through other types), or
+  // deeper nesting than any real header has, writes nothing here instead of
+  // recursing without end.
   if (std::find(open.begin(), open.end(), target) != open.end()) return;
-  if (open.size() >= static_cast<size_t>(kMaxNesting)) return;
+  if (nesting >= kMaxNesting) return;
   t.member_at(target).expanded = 1;
-  walk_block(run, base + static_cast<uint32_t>(m.offset), target, r);
+  walk_records(run, base + static_cast<uint32_t>(m.offset), target, r, nesting + 1);
+}
+
+// The walk itself. `open_walks` holds the aggregates the walk is inside at
+// this point: each aggregate with a body from its record to its end marker,
+// and the start of a walk that does not begin at such a record.
+void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int nesting) {
+  Tables& t = run.tables;
+  std::vector<int32_t>& open = run.writer.open_walks;
+  const size_t outer = open.size();
+  if (!is_body_aggregate(t.member(first))) open.push_back(first);
+  const size_t floor = open.size();
+  // A walk entered through a member writes its aggregate only: it ends at
+  // that aggregate's own end marker.
+  const bool own_end = parent != kNoParent && is_body_aggregate(t.member(first));
+  int depth = 0;
+  for (int32_t r = first; r >= 0 && r < t.index_b; ++r) {
+    const MemberRecord& m = t.member(r);
+    if (m.kind == kKindEndStatement) break;
+    if (m.kind == kKindEndAggregate) {
+      // A walk that began inside an aggregate meets more end markers than
+      // records it opened.
+      if (open.size() > floor) open.pop_back();
+      if (own_end && --depth == 0) break;
+      continue;
+    }
+    if (m.kind == kKindStruct || m.kind == kKindUnion) {
+      if (m.type_ref == -1) {
+        ++depth;
+        open.push_back(r);
+      }
+      if (m.kind == kKindUnion) write_union_register(run, base, r, parent);
+      if (t.member(r).type_ref != -1) walk_reference(run, base, r, nesting);
+      continue;
+    }
+    write_member(run, base, r);
+  }
+  open.resize(outer);
 }
 
 }  // namespace
@@ -75,35 +115,14 @@ void write_definitions(Run& run) {
 }
 
 void walk_block(Run& run, uint32_t base, int32_t first, int32_t parent) {
-  Tables& t = run.tables;
-  run.writer.open_walks.push_back(first);
-  // A walk entered through a member writes its aggregate only: it ends at
-  // that aggregate's own end marker.
-  const bool own_end = parent != kNoParent && is_body_aggregate(t.member(first));
-  int depth = 0;
-  for (int32_t r = first; r >= 0 && r < t.index_b; ++r) {
-    const MemberRecord& m = t.member(r);
-    if (m.kind == kKindEndStatement) break;
-    if (m.kind == kKindEndAggregate) {
-      if (own_end && --depth == 0) break;
-      continue;
-    }
-    if (m.kind == kKindStruct || m.kind == kKindUnion) {
-      if (m.type_ref == -1) ++depth;
-      if (m.kind == kKindUnion) write_union_register(run, base, r, parent);
-      if (t.member(r).type_ref != -1) walk_reference(run, base, r);
-      continue;
-    }
-    write_member(run, base, r);
-  }
-  run.writer.open_walks.pop_back();
+  walk_records(run, base, first, parent, 0);
 }
 
 std::string union_register_name(const Run& run, int32_t r, int32_t parent) {
   const Tables& t = run.tables;
   const MemberRecord& m = t.member(r);
   std::string s(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
-                                                 : t.text(m.instance_name));
+                                                  : t.text(m.instance_name));
   if (s.compare(0, 3, "un_") == 0) {
     // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
     // separates tokens), so upper-casing byte by byte is exact here.
