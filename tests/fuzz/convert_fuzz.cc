@@ -1,0 +1,28 @@
+// libFuzzer target: whole conversions from memory, both CPU families, with
+// the abort questions answered from the input. See conversion_check.h for
+// the input's layout and for what is checked besides the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "conversion_check.h"
+
+namespace {
+iodef::fuzz::FuzzMessages messages;
+// One run state for all inputs, as in the tool, where runs follow each other
+// in the same state: each must start afresh.
+iodef::Run run(messages);
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string problem = iodef::fuzz::check_input(
+      run, messages, std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "broken promise: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
