@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Whole-process comparison on synthetic headers of growing size.
+#
+# For each header it times, in one run and alternating the commands round by
+# round:
+#   iodefconv IN OUT.io        the converter
+#   cat IN > OUT               the floor: read the input, write as many bytes
+#   gcc -fsyntax-only IN       a real C front end reading the same header
+# and reports the medians, the ratios, the peak memory of each command
+# (/usr/bin/time -v) and how time and memory grow from 1 MB to the largest
+# header, the one just under the member-table capacity.
+#
+# Usage: bench/compare.sh [options]
+#   --bin PATH     converter to time (default build/default/iodefconv)
+#   --rounds N     timed runs of each command per header (default 5)
+#   --mem-runs N   runs under /usr/bin/time -v per command and header (default 3)
+#   --sizes LIST   headers, space separated: sizes such as 300K, 1M, 10M, or
+#                  "max" (default "300K 1M 10M max")
+#   --max-records N  member-table records of the "max" header (default 1048000,
+#                  just under the capacity of 1048576)
+#   --seed N       generator seed (default 1)
+#   --work DIR     where headers and outputs go (default /tmp/iodefconv-bench);
+#                  generated headers are kept there and reused
+#   --no-gcc       leave the C front end out
+#
+# Needs bash 5 (for EPOCHREALTIME), python3, gcc and GNU time
+# (apt-get install time). Prints Markdown tables on stdout.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/default/iodefconv
+rounds=5
+mem_runs=3
+sizes="300K 1M 10M max"
+max_records=1048000
+seed=1
+work=/tmp/iodefconv-bench
+use_gcc=1
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --bin) bin=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --mem-runs) mem_runs=$2; shift 2 ;;
+    --sizes) sizes=$2; shift 2 ;;
+    --max-records) max_records=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --no-gcc) use_gcc=0; shift ;;
+    -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+[ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or newer is needed" >&2; exit 2; }
+[ -x "$bin" ] || { echo "no converter at $bin: cmake --preset default && cmake --build --preset default" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "GNU time is needed: apt-get install time" >&2; exit 2; }
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+mkdir -p "$work"
+
+log() { echo "$*" >&2; }
+
+# --- Headers -----------------------------------------------------------------
+
+declare -a names files bytes records
+for s in $sizes; do
+  if [ "$s" = max ]; then
+    f=$work/max-$max_records-s$seed.h
+    args=(--records "$max_records")
+  else
+    f=$work/$s-s$seed.h
+    args=(--size "$s")
+  fi
+  if [ ! -s "$f" ] || [ ! -s "$f.records" ]; then
+    log "generating $f"
+    python3 "$root/bench/gen_header.py" "${args[@]}" --seed "$seed" -o "$f" 2>"$f.log"
+    sed -n 's/.*bytes, \([0-9]*\) member-table.*/\1/p' "$f.log" >"$f.records"
+  fi
+  names+=("$s")
+  files+=("$f")
+  bytes+=("$(stat -c %s "$f")")
+  records+=("$(cat "$f.records")")
+done
+
+# --- Commands ----------------------------------------------------------------
+
+cmds=(iodefconv cat)
+[ "$use_gcc" = 1 ] && cmds+=(gcc)
+
+# run CMD IN OUT: one run of a command, its output thrown away.
+run() {
+  case $1 in
+    iodefconv) "$bin" "$2" "$3.io" >/dev/null 2>&1 ;;
+    cat) cat "$2" >"$3.cat" ;;
+    gcc) gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
+  esac
+}
+
+# memory CMD IN OUT: peak resident set of one run, in KB.
+memory() {
+  local m=$work/time.txt
+  case $1 in
+    iodefconv) /usr/bin/time -v -o "$m" "$bin" "$2" "$3.io" >/dev/null 2>&1 ;;
+    cat) /usr/bin/time -v -o "$m" cat "$2" >"$3.cat" ;;
+    gcc) /usr/bin/time -v -o "$m" gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
+  esac
+  sed -n 's/.*Maximum resident set size (kbytes): *//p' "$m"
+}
+
+# cpu_ms: CPU time (user + sys, ms) that the shell's finished children have
+# used so far, left in $cpu. `times` is a builtin and runs in this shell (not
+# in a command substitution, whose children are its own).
+cpu_ms() {
+  local shell_line u s
+  times >"$work/times.txt"
+  { read -r shell_line; read -r u s; } <"$work/times.txt"
+  to_ms "$u"
+  cpu=$ms
+  to_ms "$s"
+  cpu=$((cpu + ms))
+}
+to_ms() { # 1m2.345s -> ms=62345
+  local m=${1%%m*} rest=${1#*m}
+  rest=${rest%s}
+  ms=$((10#$m * 60000 + 10#${rest%.*} * 1000 + 10#${rest#*.}))
+}
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+# Check once that the converter works on the smallest header.
+if ! "$bin" "${files[0]}" "$work/check.io" >/dev/null 2>&1; then
+  echo "the converter failed on ${files[0]}" >&2
+  exit 1
+fi
+
+declare -A t_med c_med m_med
+for i in "${!names[@]}"; do
+  f=${files[$i]}
+  out=$work/out
+  log "timing ${names[$i]} (${bytes[$i]} bytes): $rounds rounds of ${cmds[*]}"
+  declare -A walls=() cpus=()
+  for ((r = 0; r < rounds; r++)); do
+    # Rotate the order every round so that no command always goes first.
+    for ((k = 0; k < ${#cmds[@]}; k++)); do
+      c=${cmds[$(((k + r) % ${#cmds[@]}))]}
+      rm -f "$out.io" "$out.cat"
+      cpu_ms
+      c0=$cpu
+      t0=$EPOCHREALTIME
+      run "$c" "$f" "$out"
+      t1=$EPOCHREALTIME
+      cpu_ms
+      c1=$cpu
+      walls[$c]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", (b - a) * 1000}') "
+      cpus[$c]+="$((c1 - c0)) "
+    done
+  done
+  declare -A mems=()
+  for ((r = 0; r < mem_runs; r++)); do
+    for ((k = 0; k < ${#cmds[@]}; k++)); do
+      c=${cmds[$(((k + r) % ${#cmds[@]}))]}
+      rm -f "$out.io" "$out.cat"
+      mems[$c]+="$(memory "$c" "$f" "$out") "
+    done
+  done
+  for c in "${cmds[@]}"; do
+    t_med[$i,$c]=$(echo "${walls[$c]}" | tr ' ' '\n' | grep . | median)
+    c_med[$i,$c]=$(echo "${cpus[$c]}" | tr ' ' '\n' | grep . | median)
+    m_med[$i,$c]=$(echo "${mems[$c]}" | tr ' ' '\n' | grep . | median)
+  done
+  rm -f "$out.io" "$out.cat"
+done
+
+# --- Report ------------------------------------------------------------------
+
+calc() { awk "BEGIN {printf \"$1\", $2}"; }
+has_gcc() { [ "$use_gcc" = 1 ]; }
+
+# time_table TITLE ARRAY: one row per header from the medians in ARRAY.
+time_table() {
+  local -n med=$2
+  local i ti tc tg row
+  echo "### $1"
+  echo
+  if has_gcc; then
+    echo "| header | bytes | records | iodefconv | cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  else
+    echo "| header | bytes | records | iodefconv | cat | iodefconv MB/s | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+  fi
+  for i in "${!names[@]}"; do
+    ti=${med[$i,iodefconv]}
+    tc=${med[$i,cat]}
+    # A median of 0 ms (CPU time below the clock's resolution) counts as 0.5.
+    [ "$(calc %d "$ti * 1000")" = 0 ] && ti=0.5
+    [ "$(calc %d "$tc * 1000")" = 0 ] && tc=0.5
+    row="| ${names[$i]} | ${bytes[$i]} | ${records[$i]} | $(calc %.1f "$ti") | $(calc %.1f "$tc")"
+    if has_gcc; then
+      tg=${med[$i,gcc]}
+      row+=" | $(calc %.1f "$tg")"
+    fi
+    row+=" | $(calc %.1f "${bytes[$i]} / 1048576 / ($ti / 1000)")"
+    has_gcc && row+=" | $(calc %.1f "$tg / $ti")"
+    row+=" | $(calc %.1f "$ti / $tc") |"
+    echo "$row"
+  done
+  echo
+}
+
+echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
+echo "Converter: $bin; $rounds timed rounds, $mem_runs memory runs; medians."
+echo
+time_table "Wall time (ms, median)" t_med
+time_table "CPU time, user + sys (ms, median)" c_med
+
+echo "### Peak memory (MB, median of maximum resident set size)"
+echo
+echo "| header | input MB | iodefconv | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')limit 3 x input + 16 MB |"
+echo "|---|---:|---:|---:|$(has_gcc && echo '---:|')---:|"
+for i in "${!names[@]}"; do
+  row="| ${names[$i]} | $(calc %.1f "${bytes[$i]} / 1048576")"
+  row+=" | $(calc %.1f "${m_med[$i,iodefconv]} / 1024") | $(calc %.1f "${m_med[$i,cat]} / 1024")"
+  has_gcc && row+=" | $(calc %.1f "${m_med[$i,gcc]} / 1024")"
+  row+=" | $(calc %.1f "3 * ${bytes[$i]} / 1048576 + 16") |"
+  echo "$row"
+done
+
+# Growth from the 1 MB header (or the smallest above it) to the largest.
+first=-1
+for i in "${!names[@]}"; do
+  if [ "$first" -lt 0 ] && [ "${bytes[$i]}" -ge 1000000 ]; then first=$i; fi
+done
+last=$((${#names[@]} - 1))
+if [ "$first" -ge 0 ] && [ "$first" -lt "$last" ]; then
+  size_growth=$(calc %.6f "${bytes[$last]} / ${bytes[$first]}")
+  echo
+  echo "### Growth from ${names[$first]} to ${names[$last]}"
+  echo
+  echo "The input grows x$(calc %.1f "$size_growth"); the last column divides each figure's growth"
+  echo "by the input's (1.00 = proportional, above 1 = faster than linear)."
+  echo
+  echo "| figure | ${names[$first]} | ${names[$last]} | growth | growth / input growth |"
+  echo "|---|---:|---:|---:|---:|"
+  growth_row() { # LABEL A B DIVISOR
+    echo "| $1 | $(calc %.1f "$2 / $4") | $(calc %.1f "$3 / $4") | x$(calc %.1f "$3 / $2") | $(calc %.2f "$3 / $2 / $size_growth") |"
+  }
+  for c in "${cmds[@]}"; do
+    growth_row "$c wall (ms)" "${t_med[$first,$c]}" "${t_med[$last,$c]}" 1
+    growth_row "$c CPU (ms)" "${c_med[$first,$c]}" "${c_med[$last,$c]}" 1
+    growth_row "$c peak memory (MB)" "${m_med[$first,$c]}" "${m_med[$last,$c]}" 1024
+  done
+fi
