@@ -70,6 +70,8 @@ TEST(UnionRegister, NameComesFromTheDefinitionAndTheUnion) {
        {"UX_ux_dr"}},
       {std::string("union UN_dr ") + byte_union + "#define D (*(volatile union UN_dr *)0x10)",
        {"D_UN_dr"}},
+      {std::string("union unit ") + byte_union + "#define U (*(volatile union unit *)0x10)",
+       {"U_unit"}},
       // "un_" alone leaves an empty name: no register line.
       {std::string("union un_ ") + byte_union +
            "struct st_x {\nunsigned char X;\n};\n"
@@ -145,13 +147,16 @@ TEST(Reference, KnownUnionTagIsWrittenAtTheMemberAndNamedAfterIt) {
 
 TEST(Reference, KnownStructTagIsWrittenWholeAtEachMember) {
   const char* header =
-      "struct st_ch {\nunsigned char CR;\nunsigned short DR;\n};\n"
+      "struct st_ch {\nunsigned char CR;\nunsigned short DR;\n"
+      "union {\nunsigned char BYTE;\n} SR;\n};\n"
       "struct st_dev {\nunsigned char MODE;\nstruct st_ch CH0;\nstruct st_ch CH1;\n"
       "unsigned char END;\n};\n"
       "#define DEV (*(volatile struct st_dev *)0x4000)\n";
   EXPECT_EQ(placed(convert_lines(header)),
             (Lines{"DEV_MODE@0x00004000", "DEV_CR@0x00004001", "DEV_DR@0x00004002",
-                   "DEV_CR@0x00004004", "DEV_DR@0x00004005", "DEV_END@0x00004007"}));
+                   // a union inside the referenced struct keeps its own name
+                   "DEV_SR@0x00004004", "DEV_CR@0x00004005", "DEV_DR@0x00004006",
+                   "DEV_SR@0x00004008", "DEV_END@0x00004009"}));
 }
 
 TEST(Reference, TagDeclaredInsideAnotherAggregateWritesOnlyThatAggregate) {
