@@ -56,6 +56,22 @@ const std::string& file_header() {
   return text;
 }
 
+// One register block of `registers` word registers, each a union of the
+// whole word, H/L halves and a bit view: the writer groups the views of
+// every register inside one block, so its cost per register must not grow
+// with the block.
+std::string one_block(int64_t registers) {
+  std::string s = "struct st_big {\r\n";
+  for (int64_t i = 0; i < registers; ++i) {
+    const std::string n = std::to_string(i);
+    s += "union {\r\nunsigned short WORD;\r\nstruct {\r\nunsigned char H;\r\nunsigned char L;\r\n";
+    s += "} BYTE;\r\nstruct {\r\nunsigned short B" + n + ":8;\r\nunsigned short C" + n;
+    s += ":8;\r\n} BIT;\r\n} R" + n + ";\r\n";
+  }
+  s += "};\r\n#define BIG (*(volatile struct st_big *)0x1000)\r\n";
+  return s;
+}
+
 // A run set up as the driver sets it up for the SH family.
 void start_run(iodef::Run& run) {
   iodef::reset_run_state(run, "bench.h", "true", "0x07", "0x0f");
@@ -143,6 +159,19 @@ BENCHMARK(BM_Parse) IODEF_SIZES;
 BENCHMARK(BM_Write) IODEF_SIZES;
 BENCHMARK(BM_Convert) IODEF_SIZES;
 #undef IODEF_SIZES
+
+void BM_ConvertOneBlock(benchmark::State& state) {
+  const std::string text = one_block(state.range(0));
+  conversion(state, text);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ConvertOneBlock)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The same over a header file named by IODEF_BENCH_HEADER.
 [[maybe_unused]] const bool kFileBenchmarks = [] {
