@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev 
           libcli11-dev python3)
 if [[ " $* " == *" windows "* ]]; then
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool
-             imagemagick fonts-noto-cjk zip x11-utils)
+             imagemagick fonts-ipafont-gothic zip x11-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

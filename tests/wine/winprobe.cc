@@ -5,6 +5,8 @@
 //
 //   winprobe wait TITLE MS          waits for a visible top-level window with
 //                                   exactly this title; prints its handle
+//   winprobe waitclass CLASS MS     the same by window class (#32768: an open
+//                                   menu)
 //   winprobe gone HWND MS           waits until the window no longer exists
 //   winprobe windows                lists the visible top-level windows
 //   winprobe text HWND ID           text of control ID (0: the window itself)
@@ -18,6 +20,8 @@
 //   winprobe controls HWND          every child: id, class, style, text
 //   winprobe syscommand HWND ID     posts WM_SYSCOMMAND
 //   winprobe command HWND ID        posts WM_COMMAND (a button click)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -74,13 +78,14 @@ std::wstring hwnd_text(HWND hwnd) {
 }
 
 struct Search {
-  const wchar_t* title;
+  const wchar_t* text;
+  bool by_class;
   HWND found;
 };
 
-BOOL CALLBACK find_title(HWND hwnd, LPARAM lp) {
+BOOL CALLBACK find_window(HWND hwnd, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
-  if (IsWindowVisible(hwnd) && window_text(hwnd) == s->title) {
+  if (IsWindowVisible(hwnd) && (s->by_class ? class_name(hwnd) : window_text(hwnd)) == s->text) {
     s->found = hwnd;
     return FALSE;
   }
@@ -116,9 +121,21 @@ int poll(DWORD ms, bool (*done)(void*), void* arg) {
   }
 }
 
-// A message box as Windows builds it: the text is the static with id
-// 0xFFFF, the icon the static with id 0x14, the buttons carry their
-// command ids.
+// A message box: the text is the static with id 0xFFFF, the buttons carry
+// their command ids, and an icon is a visible static of the icon kind
+// (Windows and Wine give it different ids).
+BOOL CALLBACK find_icon(HWND child, LPARAM lp) {
+  if (class_name(child) == L"Static" && IsWindowVisible(child) &&
+      (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    RECT r;
+    GetWindowRect(child, &r);
+    if (r.right > r.left && r.bottom > r.top && SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+      *reinterpret_cast<bool*>(lp) = true;
+    }
+  }
+  return TRUE;
+}
+
 int describe_box(HWND box) {
   HWND text = GetDlgItem(box, 0xFFFF);
   out(text ? window_text(text) : L"");
@@ -132,8 +149,8 @@ int describe_box(HWND box) {
     }
   }
   out(buttons);
-  HWND icon = GetDlgItem(box, 0x14);
-  bool has_icon = icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0) != 0;
+  bool has_icon = false;
+  EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&has_icon));
   out(has_icon ? L"icon" : L"no icon");
   return 0;
 }
@@ -141,19 +158,22 @@ int describe_box(HWND box) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Plain LF line ends on the pipe.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   if (argc < 2) return fail(L"no command");
   const std::wstring cmd = argv[1];
   auto need = [&](int n) { return argc >= n + 2; };
 
-  if (cmd == L"wait" && need(2)) {
-    Search s{argv[2], nullptr};
+  if ((cmd == L"wait" || cmd == L"waitclass") && need(2)) {
+    Search s{argv[2], cmd == L"waitclass", nullptr};
     auto found = [](void* p) {
       auto* s = static_cast<Search*>(p);
-      EnumWindows(find_title, reinterpret_cast<LPARAM>(s));
+      EnumWindows(find_window, reinterpret_cast<LPARAM>(s));
       return s->found != nullptr;
     };
     if (poll(static_cast<DWORD>(std::wcstol(argv[3], nullptr, 10)), found, &s) != 0) {
-      return fail(L"no window titled \"" + std::wstring(argv[2]) + L"\"");
+      return fail(L"no window \"" + std::wstring(argv[2]) + L"\"");
     }
     out(hwnd_text(s.found));
     return 0;
