@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,22 +32,49 @@
 
 namespace iodef::fuzz {
 
+// The checks below are the harness's own work: keep them out of the
+// coverage feedback, which should describe the converter alone.
+#if defined(__clang__)
+#define IODEF_FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define IODEF_FUZZ_NO_COVERAGE
+#endif
+
 // Output that may legitimately explode (an array of 2^31 elements, or tags
 // that refer to each other twice per level) is cut off here: the sink stops
-// the run by throwing, which the driver reports like any other failure.
-inline constexpr size_t kOutputCap = size_t{64} << 20;
+// the run by throwing, which the driver reports like any other failure. A
+// megabyte holds some 16,000 lines, more than any path of the writer needs
+// to be exercised; a larger cap would only make fuzzing slower.
+inline constexpr size_t kOutputCap = size_t{1} << 20;
 
 class OutputCapReached : public std::exception {
  public:
   const char* what() const noexcept override { return "output cap reached"; }
 };
 
-// Checks the output as it streams by instead of keeping it.
+// Checks the output line by line as it streams by instead of keeping it.
 class CheckingSink : public ByteSink {
  public:
-  bool write(const char* data, size_t n) override {
+  IODEF_FUZZ_NO_COVERAGE bool write(const char* data, size_t n) override {
     if (capped_) return false;
-    for (size_t i = 0; i < n; ++i) take(static_cast<unsigned char>(data[i]));
+    const std::string_view chunk(data, n);
+    hash_ = hash_ * 31 + std::hash<std::string_view>()(chunk);
+    size_t pos = 0;
+    while (pos < n) {
+      const size_t end = chunk.find('\n', pos);
+      if (end == std::string_view::npos) {
+        partial_.append(chunk.substr(pos));
+        break;
+      }
+      std::string_view line = chunk.substr(pos, end + 1 - pos);
+      if (!partial_.empty()) {
+        partial_.append(line);
+        line = partial_;
+      }
+      if (bad_line_.empty() && !well_formed(line)) bad_line_ = line;
+      partial_.clear();
+      pos = end + 1;
+    }
     size_ += n;
     if (size_ > kOutputCap) {
       capped_ = true;
@@ -66,24 +94,16 @@ class CheckingSink : public ByteSink {
   // The first malformed line, or empty.
   const std::string& bad_line() const { return bad_line_; }
   // The output ended at a line end (or is empty).
-  bool complete() const { return line_.empty(); }
+  bool complete() const { return partial_.empty(); }
 
  private:
-  void take(unsigned char c) {
-    hash_ = (hash_ ^ c) * 0x100000001b3u;
-    line_.push_back(static_cast<char>(c));
-    if (c != '\n') return;
-    if (bad_line_.empty() && !well_formed(line_)) bad_line_ = line_;
-    line_.clear();
-  }
-
   // IoAdd(<name>,<padding>,0x<address>,<mask>,<width>,<attr>,<flag>,2,0x00)
   // with CR LF; names hold only visible bytes.
-  static bool well_formed(const std::string& s) {
+  IODEF_FUZZ_NO_COVERAGE static bool well_formed(std::string_view s) {
     constexpr std::string_view kHead = "IoAdd(";
     constexpr std::string_view kTail = ",2,0x00)\r\n";
-    if (s.size() <= kHead.size() + kTail.size() || s.compare(0, kHead.size(), kHead) != 0 ||
-        s.compare(s.size() - kTail.size(), kTail.size(), kTail) != 0) {
+    if (s.size() <= kHead.size() + kTail.size() || s.substr(0, kHead.size()) != kHead ||
+        s.substr(s.size() - kTail.size()) != kTail) {
       return false;
     }
     for (size_t i = 0; i + 2 < s.size(); ++i) {
@@ -96,8 +116,8 @@ class CheckingSink : public ByteSink {
   size_t size_ = 0;
   bool capped_ = false;
   int closes_ = 0;
-  uint64_t hash_ = 0xcbf29ce484222325u;
-  std::string line_;
+  uint64_t hash_ = 0;
+  std::string partial_;
   std::string bad_line_;
 };
 
@@ -130,17 +150,14 @@ class FuzzMessages : public MessageService {
   uint64_t hash() const { return hash_; }
 
  private:
-  void mix(std::string_view text) {
-    for (unsigned char c : text) hash_ = (hash_ ^ c) * 0x100000001b3u;
-    hash_ = (hash_ ^ 0xff) * 0x100000001b3u;
-  }
+  void mix(std::string_view text) { hash_ = hash_ * 31 + std::hash<std::string_view>()(text); }
 
   uint8_t answer_bits_ = 0;
   int questions_ = 0;
   int messages_ = 0;
   bool answered_yes_ = false;
   bool question_without_message_ = false;
-  uint64_t hash_ = 0xcbf29ce484222325u;
+  uint64_t hash_ = 0;
 };
 
 struct Outcome {
