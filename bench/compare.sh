@@ -127,17 +127,18 @@ to_ms() { # 1m2.345s -> ms=62345
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# Check once that the converter works on the smallest header.
-if ! "$bin" "${files[0]}" "$work/check.io" >/dev/null 2>&1; then
-  echo "the converter failed on ${files[0]}" >&2
-  exit 1
-fi
-
 declare -A t_med c_med m_med
 for i in "${!names[@]}"; do
   f=${files[$i]}
   out=$work/out
   log "timing ${names[$i]} (${bytes[$i]} bytes): $rounds rounds of ${cmds[*]}"
+  # One untimed run of each command first (the header is then in the page
+  # cache); the converter must succeed, or its times would mean nothing.
+  if ! "$bin" "$f" "$out.io" >/dev/null 2>&1; then
+    echo "the converter failed on $f" >&2
+    exit 1
+  fi
+  for c in "${cmds[@]}"; do run "$c" "$f" "$out"; done
   declare -A walls=() cpus=()
   for ((r = 0; r < rounds; r++)); do
     # Rotate the order every round so that no command always goes first.
@@ -251,3 +252,15 @@ if [ "$first" -ge 0 ] && [ "$first" -lt "$last" ]; then
     growth_row "$c peak memory (MB)" "${m_med[$first,$c]}" "${m_med[$last,$c]}" 1024
   done
 fi
+
+echo
+echo "### Converter cost per input MB"
+echo
+echo "Constant from row to row = linear; the smallest headers carry the process start."
+echo
+echo "| header | CPU ms / MB | wall ms / MB | peak memory MB / input MB |"
+echo "|---|---:|---:|---:|"
+for i in "${!names[@]}"; do
+  mb=$(calc %.6f "${bytes[$i]} / 1048576")
+  echo "| ${names[$i]} | $(calc %.1f "${c_med[$i,iodefconv]} / $mb") | $(calc %.1f "${t_med[$i,iodefconv]} / $mb") | $(calc %.2f "${m_med[$i,iodefconv]} / 1024 / $mb") |"
+done
