@@ -21,7 +21,7 @@ std::string block(const std::string& members) {
          "#define M (*(volatile struct st_m *)0x100)\n";
 }
 
-TEST(Member, FillersAndViewsWriteNothing) {
+TEST(MemberLine, FillersAndViewsWriteNothing) {
   struct Case {
     const char* member;
     const char* name;  // the line's name, or nullptr for none
@@ -54,7 +54,7 @@ TEST(Member, FillersAndViewsWriteNothing) {
   }
 }
 
-TEST(Member, RegistersAndBitFieldsWriteTheirMasksAndUnitWidths) {
+TEST(MemberLine, RegistersAndBitFieldsWriteTheirMasksAndUnitWidths) {
   const Lines lines =
       convert_lines(block("unsigned char CR;\nunsigned short CNT;\nunsigned long TCOR;\n"
                           "unsigned long IRQ:4;\nunsigned long :28;\n"
@@ -73,7 +73,7 @@ TEST(Member, RegistersAndBitFieldsWriteTheirMasksAndUnitWidths) {
       }));
 }
 
-TEST(Member, HalvesAreNamedAfterTheUnionOthersAfterTheDefinition) {
+TEST(MemberLine, HalvesAreNamedAfterTheUnionOthersAfterTheDefinition) {
   const std::string word_union_open = "union {\nunsigned short WORD;\nstruct {\n";
   struct Case {
     std::string members;
@@ -98,7 +98,7 @@ TEST(Member, HalvesAreNamedAfterTheUnionOthersAfterTheDefinition) {
   }
 }
 
-TEST(Member, HalvesOfALongAreSixteenBitsWide) {
+TEST(MemberLine, HalvesOfALongAreSixteenBitsWide) {
   EXPECT_EQ(convert_lines(block("union {\nunsigned long LONG;\nstruct {\n"
                                 "unsigned short H;\nunsigned short L;\n} WORD;\n} TCNT;")),
             (Lines{
@@ -108,7 +108,7 @@ TEST(Member, HalvesOfALongAreSixteenBitsWide) {
             }));
 }
 
-TEST(Array, ElementsAtConsecutiveAddressesLastIndexFromOne) {
+TEST(ArrayElements, ElementsAtConsecutiveAddressesLastIndexFromOne) {
   struct Case {
     std::string header;
     Lines placed;

@@ -55,7 +55,7 @@ std::string blocks(const std::vector<std::string>& registers) {
   return s + defs;
 }
 
-TEST(Regroup, EachHalfIsFollowedByItsBits) {
+TEST(UnionViewGrouping, EachHalfIsFollowedByItsBits) {
   struct Case {
     const char* what;
     std::string header;
@@ -97,7 +97,7 @@ TEST(Regroup, EachHalfIsFollowedByItsBits) {
   for (const Case& c : cases) EXPECT_EQ(names_of(convert_lines(c.header)), c.names) << c.what;
 }
 
-TEST(Regroup, AddressesAndMasksStayWithTheirRecords) {
+TEST(UnionViewGrouping, AddressesAndMasksStayWithTheirRecords) {
   const Lines lines = convert_lines(blocks({word_union("R", kHL, bits("B", 15, 0))}));
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(placed({lines[0], lines[1], lines[8], lines[9], lines[10], lines[17]}),
@@ -108,7 +108,7 @@ TEST(Regroup, AddressesAndMasksStayWithTheirRecords) {
       "IoAdd(B8,         ,0x00000000,0n00000000000000000000000000000001, 8,0x0f,true,2,0x00)");
 }
 
-TEST(Regroup, PairToggleCarriesAcrossBlocks) {
+TEST(UnionViewGrouping, PairToggleCarriesAcrossBlocks) {
   const std::string pair = word_union("R", kHL, bits("B", 7, 0));
   const std::string lone_h = word_union("S", "unsigned char H;\n", bits("C", 7, 0));
   const Lines grouped = cat({{"R_H"}, names("B", 7, 0), {"R_L"}});
@@ -134,7 +134,7 @@ TEST(Regroup, PairToggleCarriesAcrossBlocks) {
   }
 }
 
-TEST(Regroup, UnionWalkedAgainIsAlreadyGrouped) {
+TEST(UnionViewGrouping, UnionWalkedAgainIsAlreadyGrouped) {
   const std::string header = "union un_pd {\nunsigned short WORD;\nstruct {\n" + kHL +
                              "} BYTE;\nstruct {\n" + bits("B", 15, 0) +
                              "} BIT;\n};\n"

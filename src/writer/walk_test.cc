@@ -20,7 +20,7 @@ using writer_test::names_of;
 using writer_test::placed;
 using Lines = std::vector<std::string>;
 
-TEST(UnionRegister, FormFollowsWidthTimesCountOfTheFirstMember) {
+TEST(UnionRegisterLine, FormFollowsWidthTimesCountOfTheFirstMember) {
   struct Case {
     const char* first;  // the union's first member, one declaration a line
     int cpu;
@@ -51,7 +51,7 @@ TEST(UnionRegister, FormFollowsWidthTimesCountOfTheFirstMember) {
   }
 }
 
-TEST(UnionRegister, NameComesFromTheDefinitionAndTheUnion) {
+TEST(UnionRegisterLine, NameComesFromTheDefinitionAndTheUnion) {
   const char* byte_union = "{\nunsigned char BYTE;\n};\n";
   const char* halves_union =
       "{\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n};\n";
@@ -95,7 +95,7 @@ TEST(UnionRegister, NameComesFromTheDefinitionAndTheUnion) {
   for (const Case& c : cases) EXPECT_EQ(names_of(convert_lines(c.header)), c.names) << c.header;
 }
 
-TEST(UnionRegister, RegisterGroupWritesNoLineOnlyWhenTheDefinitionNamesIt) {
+TEST(UnionRegisterLine, RegisterGroupWritesNoLineOnlyWhenTheDefinitionNamesIt) {
   // Two named views and the union's own tag as third name: a group of
   // registers, not a register.
   const char* header =
@@ -116,7 +116,7 @@ TEST(UnionRegister, RegisterGroupWritesNoLineOnlyWhenTheDefinitionNamesIt) {
             (Lines{"V", "B0"}));
 }
 
-TEST(Reference, KnownUnionTagIsWrittenAtTheMemberAndNamedAfterIt) {
+TEST(WalkReference, KnownUnionTagIsWrittenAtTheMemberAndNamedAfterIt) {
   const char* header =
       "union un_tcr {\n"
       "unsigned char BYTE;\n"
@@ -145,7 +145,7 @@ TEST(Reference, KnownUnionTagIsWrittenAtTheMemberAndNamedAfterIt) {
   EXPECT_EQ(lines[1], "IoAdd(TMR_TCR,    ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)");
 }
 
-TEST(Reference, KnownStructTagIsWrittenWholeAtEachMember) {
+TEST(WalkReference, KnownStructTagIsWrittenWholeAtEachMember) {
   const char* header =
       "struct st_ch {\nunsigned char CR;\nunsigned short DR;\n"
       "union {\nunsigned char BYTE;\n} SR;\n};\n"
@@ -159,7 +159,7 @@ TEST(Reference, KnownStructTagIsWrittenWholeAtEachMember) {
                    "DEV_SR@0x00004008", "DEV_END@0x00004009"}));
 }
 
-TEST(Reference, TagDeclaredInsideAnotherAggregateWritesOnlyThatAggregate) {
+TEST(WalkReference, TagDeclaredInsideAnotherAggregateWritesOnlyThatAggregate) {
   const char* header =
       "struct st_y {\n"
       "union un_b {\nunsigned char BYTE;\n"
@@ -176,7 +176,7 @@ TEST(Reference, TagDeclaredInsideAnotherAggregateWritesOnlyThatAggregate) {
                    "W_R@0x00000201", "F@0x00000201"}));
 }
 
-TEST(Reference, TagInsideItsOwnBodyWritesNothingThere) {
+TEST(WalkReference, TagInsideItsOwnBodyWritesNothingThere) {
   struct Case {
     const char* header;
     Lines placed;
@@ -204,7 +204,7 @@ TEST(Reference, TagInsideItsOwnBodyWritesNothingThere) {
   for (const Case& c : cases) EXPECT_EQ(placed(convert_lines(c.header)), c.placed) << c.header;
 }
 
-TEST(Definitions, OnlyBlocksOfKnownTagsWriteInTheOrderOfTheDefinitions) {
+TEST(WalkDefinitions, OnlyBlocksOfKnownTagsWriteInTheOrderOfTheDefinitions) {
   const char* header =
       "struct st_p {\nunsigned char DR;\n};\n"
       "#define E (*(volatile struct st_e *)0x300)\n"  // declared below: found after parsing
@@ -221,7 +221,7 @@ TEST(Definitions, OnlyBlocksOfKnownTagsWriteInTheOrderOfTheDefinitions) {
   EXPECT_EQ(placed(convert_lines(header)), (Lines{"E_CR@0x00000300", "P_DR@0x00000200"}));
 }
 
-TEST(Definitions, ScalarDefinitionsAloneWriteNothing) {
+TEST(WalkDefinitions, ScalarDefinitionsAloneWriteNothing) {
   testing::ScriptedMessages messages;
   auto run = std::make_unique<iodef::Run>(messages);
   RunOptions options;
@@ -236,7 +236,7 @@ TEST(Definitions, ScalarDefinitionsAloneWriteNothing) {
   EXPECT_EQ(messages.messages(), (Lines{"io.hファイルの解析に失敗しました。"}));
 }
 
-TEST(ViewPrefix, HalvesOutsideAUnionTakeTheLastUnionsName) {
+TEST(WalkViewPrefix, HalvesOutsideAUnionTakeTheLastUnionsName) {
   const char* pair =
       "struct st_u {\nunion {\nunsigned short WORD;\n"
       "struct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n} CNT;\n};\n";
@@ -252,9 +252,9 @@ TEST(ViewPrefix, HalvesOutsideAUnionTakeTheLastUnionsName) {
 
 // Tables filled by hand, for what no header can produce: a block whose
 // records end without an end-of-statement separator.
-class HandTables : public ::testing::Test {
+class WalkHandTables : public ::testing::Test {
  protected:
-  HandTables() {
+  WalkHandTables() {
     reset_run_state(*run, "t.h", "true", "0x07", "0x0f");
     run->output = &text;
     Tables& t = run->tables;
@@ -300,7 +300,7 @@ class HandTables : public ::testing::Test {
   TextOutput text{sink};
 };
 
-TEST_F(HandTables, WalkStopsAtTheLastUsedRecord) {
+TEST_F(WalkHandTables, WalkStopsAtTheLastUsedRecord) {
   add(0, kKindStruct, "", 0);
   add(1, kKindMember, "DR", 0);
   add(2, kKindMember, "GHOST", 1);  // filled but never kept
@@ -309,7 +309,7 @@ TEST_F(HandTables, WalkStopsAtTheLastUsedRecord) {
   EXPECT_EQ(placed(written()), (Lines{"X_DR@0x00000100"}));
 }
 
-TEST_F(HandTables, GroupingLooksAtNoRecordPastTheLastUsedOne) {
+TEST_F(WalkHandTables, GroupingLooksAtNoRecordPastTheLastUsedOne) {
   MemberRecord& u = add(0, kKindUnion, "", 0);
   u.instance_name = run->tables.intern("R");
   u.has_halves = 1;

@@ -1,0 +1,68 @@
+#!/bin/bash
+# Converts every header of a folder of real I/O header files with both CPU
+# families, using the sanitizer build, and checks each output's lines.
+#
+#   tests/corpus_convert.sh [CORPUS_DIR [IODEFCONV]]
+#
+# CORPUS_DIR defaults to ../shared/corpus beside the project, IODEFCONV to
+# build/debug/iodefconv (cmake --preset debug && cmake --build --preset
+# debug --target iodefconv). Outputs go to a temporary folder that is kept
+# and printed, to be looked at. A conversion fails the script when it hangs
+# (timeout), crashes, prints a sanitizer report, ends with an exit status
+# other than 0 or 1, or writes lines that check_io_lines.py rejects.
+# Exit status: 0 when every conversion passed, 1 otherwise.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(dirname "$here")
+corpus=${1:-$project/../shared/corpus}
+cli=${2:-$project/build/debug/iodefconv}
+limit=${CORPUS_TIMEOUT:-120}
+
+if [ ! -x "$cli" ]; then
+  echo "no executable $cli" >&2
+  exit 1
+fi
+out=$(mktemp -d "${TMPDIR:-/tmp}/corpus-io.XXXXXX")
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=0
+count=0
+shopt -s nullglob
+for header in "$corpus"/*.h; do
+  name=$(basename "$header" .h)
+  for cpu in sh h8; do
+    count=$((count + 1))
+    io="$out/$name.$cpu.io"
+    log="$out/$name.$cpu.log"
+    # Syntax problems are answered "continue", so that the whole header is
+    # parsed and written.
+    timeout "$limit" "$cli" --cpu "$cpu" --on-problem continue "$header" "$io" \
+      </dev/null >"$log" 2>&1
+    status=$?
+    problem=""
+    if [ $status -eq 124 ]; then
+      problem="no result within ${limit}s"
+    elif grep -qE "Sanitizer|runtime error:" "$log"; then
+      problem="sanitizer report"
+    elif [ $status -gt 1 ]; then
+      problem="exit status $status"
+    elif [ ! -f "$io" ]; then
+      problem="no output (exit status $status)"
+    elif ! python3 "$here/check_io_lines.py" "$io" >>"$log" 2>&1; then
+      problem="lines rejected by check_io_lines.py"
+    fi
+    lines=$([ -f "$io" ] && wc -l <"$io" || echo 0)
+    messages=$(grep -c . "$log")
+    if [ -n "$problem" ]; then
+      failed=$((failed + 1))
+      printf 'FAIL %-28s %-3s %s (see %s)\n' "$name" "$cpu" "$problem" "$log"
+    else
+      printf 'ok   %-28s %-3s exit %d, %6d lines, %d message lines\n' "$name" "$cpu" "$status" \
+        "$lines" "$messages"
+    fi
+  done
+done
+echo "$count conversions, $failed failed; outputs and logs in $out"
+[ $count -gt 0 ] && [ $failed -eq 0 ]
