@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace iodef {
@@ -26,11 +28,13 @@ TEST(TextInput, ReadsAsWindowsTextMode) {
     std::string raw, expected;
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb", "a\rb"},          // a lone CR stays
-      {"a\r\r\nb", "a\r\nb"},    // only the CR right before LF goes
-      {"ab\x1a" "cd", "ab"},     // 0x1A ends the input
+      {"a\rb", "a\rb"},        // a lone CR stays
+      {"a\r\r\nb", "a\r\nb"},  // only the CR right before LF goes
+      {"ab\x1a"
+       "cd",
+       "ab"},  // 0x1A ends the input
       {std::string("a\0b", 3), std::string("a\0b", 3)},
-      {"x\r", "x\r"},            // CR at the very end
+      {"x\r", "x\r"},  // CR at the very end
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -49,6 +53,67 @@ TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
   EXPECT_TRUE(text.finish());
   EXPECT_EQ(out, "IoAdd(A)\r\n\r\n");
   EXPECT_EQ(text.bytes_written(), 12u);
+}
+
+// A sink that takes `room` bytes and then fails.
+class FullSink : public ByteSink {
+ public:
+  explicit FullSink(size_t room) : room_(room) {}
+  bool write(const char*, size_t n) override {
+    if (n > room_) return false;
+    room_ -= n;
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  size_t room_;
+};
+
+TEST(TextOutput, ReportsAWriteErrorAtTheEnd) {
+  FullSink sink(100000);
+  TextOutput text(sink);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 200; ++i) text.write_line(line);  // past the buffer, past the room
+  EXPECT_FALSE(text.finish());
+  EXPECT_FALSE(text.finish());
+  EXPECT_TRUE(text.failed());
+}
+
+TEST(TextOutput, LargeOutputArrivesWhole) {
+  std::string out, expected;
+  MemorySink sink(out);
+  TextOutput text(sink);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "IoAdd(R" + std::to_string(i) + ")";
+    text.write_line(line);
+    expected += line + "\r\n";
+  }
+  EXPECT_TRUE(text.finish());
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(text.bytes_written(), expected.size());
+}
+
+// A source that delivers its bytes and then fails.
+class BrokenSource : public ByteSource {
+ public:
+  long read(char* buf, size_t n) override {
+    if (calls_++ > 0) return -1;
+    std::memcpy(buf, "ab\r", std::min<size_t>(n, 3));
+    return static_cast<long>(std::min<size_t>(n, 3));
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST(TextInput, ReadErrorEndsTheInputAndIsKept) {
+  BrokenSource src;
+  TextInput in(src);
+  char buf[16];
+  EXPECT_EQ(std::string(buf, in.read_block(buf, sizeof buf)), "ab\r");
+  EXPECT_EQ(in.read_block(buf, sizeof buf), 0u);
+  EXPECT_TRUE(in.failed());
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+#include "driver/conversion.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "reader/tokenizer.h"
+#include "testing/scripted_messages.h"
+#include "testing/temp_dir.h"
+
+namespace iodef {
+namespace {
+
+using testing::ScriptedMessages;
+using testing::TempDir;
+using Log = std::vector<std::string>;
+
+// One register block placed at an address: enough for a non-empty output.
+constexpr const char* kOneBlock =
+    "struct st_p {\n"
+    "  unsigned char DR;\n"
+    "  unsigned int CR;\n"
+    "};\n"
+    "#define P1 (*(volatile struct st_p *)0xFFFF1000)\n";
+
+const std::string kOpenFailed = "ファイルを開くことができませんでした。";
+const std::string kAnalysisFailed = "ファイルの解析に失敗しました。";
+
+class Conversion : public ::testing::Test {
+ protected:
+  RunOptions options(const std::string& in, const std::string& out,
+                     const std::string& file_name = "in.h") {
+    RunOptions o;
+    o.input_path = in;
+    o.output_path = out;
+    o.file_name = file_name;
+    return o;
+  }
+
+  bool convert(const RunOptions& o) { return run_conversion(*run, o); }
+
+  TempDir tmp;
+  ScriptedMessages messages;
+  std::unique_ptr<iodef::Run> run = std::make_unique<iodef::Run>(messages);
+};
+
+TEST_F(Conversion, MissingInputIsReportedAndCreatesNoOutput) {
+  std::filesystem::create_directory(tmp.path("folder"));
+  struct Case {
+    std::string input, file_name;
+  } cases[] = {
+      {tmp.path("missing.h"), "missing.h"},
+      {tmp.path("missing.h"), ""},
+      {tmp.path("folder"), "folder"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    EXPECT_FALSE(convert(options(c.input, tmp.path("new.io"), c.file_name))) << c.input;
+    EXPECT_EQ(messages.log(), Log{"! " + c.file_name + kOpenFailed});
+    EXPECT_FALSE(tmp.exists("new.io"));
+    EXPECT_FALSE(run->convert_ok);
+  }
+  // An output file that already exists is not touched.
+  tmp.write("old.io", "keep");
+  EXPECT_FALSE(convert(options(tmp.path("missing.h"), tmp.path("old.io"))));
+  EXPECT_EQ(tmp.read("old.io"), "keep");
+}
+
+TEST_F(Conversion, UncreatableOutputIsReported) {
+  const std::string in = tmp.write("in.h", kOneBlock);
+  std::filesystem::create_directory(tmp.path("folder"));
+  struct Case {
+    std::string output, file_name;
+  } cases[] = {
+      {tmp.path("no/such/dir/out.io"), "in.h"},
+      {tmp.path("no/such/dir/out.io"), ""},
+      {tmp.path("folder"), "in.h"},
+      {"", "in.h"},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    EXPECT_FALSE(convert(options(in, c.output, c.file_name))) << c.output;
+    EXPECT_EQ(messages.log(), Log{"! " + c.file_name + kAnalysisFailed});
+  }
+  EXPECT_EQ(tmp.read("in.h"), kOneBlock);
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.path("folder")));
+}
+
+// The output may not be the input file, under whatever name.
+TEST_F(Conversion, OutputNamingTheInputLeavesTheInputUnchanged) {
+  const std::string in = tmp.write("in.h", kOneBlock);
+  std::filesystem::create_directory(tmp.path("sub"));
+  std::filesystem::create_symlink(in, tmp.path("symlink.io"));
+  std::filesystem::create_hard_link(in, tmp.path("hardlink.io"));
+  const std::string names[] = {
+      in,
+      tmp.path("sub/../in.h"),
+      tmp.path("./in.h"),
+      tmp.path("symlink.io"),
+      tmp.path("hardlink.io"),
+  };
+  for (const std::string& out : names) {
+    messages.clear();
+    EXPECT_FALSE(convert(options(in, out))) << out;
+    EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed}) << out;
+    EXPECT_EQ(tmp.read("in.h"), kOneBlock) << out;
+  }
+  // The same holds when the input is named through the link.
+  messages.clear();
+  EXPECT_FALSE(convert(options(tmp.path("symlink.io"), in)));
+  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+  EXPECT_EQ(tmp.read("in.h"), kOneBlock);
+}
+
+TEST_F(Conversion, NothingWrittenIsAFailure) {
+  const std::string headers[] = {"", "/* only a comment */\n", "struct st_a { char X; };\n"};
+  for (const std::string& h : headers) {
+    messages.clear();
+    tmp.write("out.io", "old contents");
+    EXPECT_FALSE(convert(options(tmp.write("in.h", h), tmp.path("out.io"), "x.h"))) << h;
+    EXPECT_EQ(messages.log(), Log{"! x.h" + kAnalysisFailed}) << h;
+    EXPECT_TRUE(tmp.exists("out.io"));
+    EXPECT_EQ(tmp.read("out.io"), "") << h;  // truncated, nothing written
+  }
+}
+
+TEST_F(Conversion, WriteErrorOnTheOutputIsAFailure) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+
+  EXPECT_FALSE(convert(options(tmp.write("in.h", kOneBlock), "/dev/full")));
+  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+}
+
+// A source that delivers some bytes and then fails.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  long read(char* buf, size_t n) override {
+    if (done_) return -1;
+    done_ = true;
+    size_t k = std::min(n, bytes_.size());
+    std::copy_n(bytes_.data(), k, buf);
+    return static_cast<long>(k);
+  }
+
+ private:
+  std::string bytes_;
+  bool done_ = false;
+};
+
+// A sink whose writes or whose close fail.
+class FailingSink : public ByteSink {
+ public:
+  FailingSink(bool fail_write, bool fail_close)
+      : fail_write_(fail_write), fail_close_(fail_close) {}
+  bool write(const char*, size_t) override { return !fail_write_; }
+  bool close() override {
+    ++closes;
+    return !fail_close_;
+  }
+  int closes = 0;
+
+ private:
+  bool fail_write_, fail_close_;
+};
+
+TEST_F(Conversion, ReadErrorOnTheInputIsAFailure) {
+  for (const char* before : {"", "struct st_a { char X; };\n", kOneBlock}) {
+    messages.clear();
+    FailingSource in(before);
+    std::string out;
+    MemorySink sink(out);
+    EXPECT_FALSE(run_conversion_on(*run, options("", "", "r.h"), in, sink)) << before;
+    EXPECT_EQ(messages.log(), Log{"! r.h" + kAnalysisFailed}) << before;
+    EXPECT_EQ(out, "") << before;  // nothing is written from a partial parse
+  }
+}
+
+TEST_F(Conversion, WriteOrCloseErrorOnTheOutputIsAFailure) {
+  const struct {
+    bool fail_write, fail_close;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    messages.clear();
+    MemorySource in(kOneBlock);
+    FailingSink sink(c.fail_write, c.fail_close);
+    EXPECT_FALSE(run_conversion_on(*run, options("", "", "c.h"), in, sink));
+    EXPECT_EQ(messages.log(), Log{"! c.h" + kAnalysisFailed});
+    EXPECT_EQ(sink.closes, 1);
+  }
+}
+
+// Two members with a syntax problem each (junk after the bit-field width).
+constexpr const char* kTwoProblems =
+    "struct st_p {\n"
+    "  unsigned char DR:1 x;\n"
+    "  unsigned char CR:2 y;\n"
+    "  unsigned char SR;\n"
+    "};\n"
+    "#define P1 (*(volatile struct st_p *)0xFFFF1000)\n";
+
+TEST_F(Conversion, ProblemAnsweredNoCompletesTheOutputButFails) {
+  const std::string in = tmp.write("in.h", kTwoProblems);
+  messages.answer(false);
+  messages.answer(false);
+  EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
+  EXPECT_EQ(messages.log(),
+            (Log{"! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no",
+                 "! in.hに構文上の不具合が発生しました。：4行", "? 中断しますか？ -> no"}));
+  EXPECT_NE(tmp.read("out.io").find("IoAdd(P1_SR,"), std::string::npos);
+}
+
+TEST_F(Conversion, ProblemAnsweredYesLeavesAnEmptyOutput) {
+  const std::string in = tmp.write("in.h", kTwoProblems);
+  tmp.write("out.io", "old contents");
+  messages.answer(true);
+  EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
+  EXPECT_EQ(messages.log(),
+            (Log{"! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"}));
+  EXPECT_TRUE(tmp.exists("out.io"));
+  EXPECT_EQ(tmp.read("out.io"), "");
+}
+
+TEST_F(Conversion, CpuChoiceSetsIntWidth) {
+  struct Case {
+    int cpu_type;
+    int32_t int_width;
+    int int_code;
+  } cases[] = {{0, 32, kWord32}, {1, 16, kWord16}, {2, 16, kWord16}, {-1, 16, kWord16}};
+  std::string outputs[2];
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.cpu_type = c.cpu_type;
+    std::string out;
+    EXPECT_TRUE(convert_memory(*run, kOneBlock, o, out));
+    EXPECT_EQ(run->int_width, c.int_width) << c.cpu_type;
+    EXPECT_EQ(find_keyword("int", run->keyword_table), c.int_code) << c.cpu_type;
+    EXPECT_EQ(find_keyword("char", run->keyword_table), kWord8) << c.cpu_type;
+    outputs[c.int_width == 16] = out;
+  }
+  // The two outputs differ only in the line of the int member.
+  const std::string byte_line = "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x07,true,2,0x00)\r\n";
+  EXPECT_EQ(outputs[0],
+            byte_line + "IoAdd(P1_CR,      ,0xffff1001,0xffffffff,32,0x07,true,2,0x00)\r\n");
+  EXPECT_EQ(outputs[1],
+            byte_line + "IoAdd(P1_CR,      ,0xffff1001,0x0000ffff,16,0x07,true,2,0x00)\r\n");
+}
+
+// Whatever a run leaves behind, the next run on the same state behaves
+// exactly like a run on fresh state.
+TEST_F(Conversion, RunsAreIndependent) {
+  struct Outcome {
+    bool ok;
+    Log log;
+    std::string output;
+    int32_t line_number, index_b, index_i, index_d;
+  };
+  auto outcome = [&](const RunOptions& o) {
+    messages.clear();
+    bool ok = convert(o);
+    const Tables& t = run->tables;
+    return Outcome{
+        ok,        messages.log(), tmp.read(o.output_path), run->reader.line_number, t.index_b,
+        t.index_i, t.index_d};
+  };
+  const std::string in = tmp.write("in.h", kOneBlock);
+  RunOptions sh = options(in, tmp.path("a.io"));
+  RunOptions h8 = options(tmp.write("other.h", "struct st_q { int X; }; a;b; /* open"),
+                          tmp.path("b.io"), "other.h");
+  h8.cpu_type = 1;
+  h8.display_flag = "false";
+
+  Outcome fresh = outcome(sh);
+  ASSERT_TRUE(fresh.ok);
+  ASSERT_NE(fresh.output, "");
+
+  // Dirty the state: another run, then what a run that stopped midway or
+  // ran a table full would leave.
+  convert(h8);
+  convert(options(tmp.path("missing.h"), tmp.path("c.io")));
+  run->convert_ok = false;
+  run->abort_run = true;
+  run->tables.index_b = run->tables.index_i = run->tables.index_d = 0xFFFFF;
+  run->reader.line_number = 999;
+  run->reader.input_done = true;
+  run->reader.end_of_file = true;
+  run->reader.pending_count = 2;
+  run->tok.end_of_line = true;
+  run->tok.scan_pos = 7;
+
+  Outcome again = outcome(sh);
+  EXPECT_EQ(again.ok, fresh.ok);
+  EXPECT_EQ(again.log, fresh.log);
+  EXPECT_EQ(again.output, fresh.output);
+  EXPECT_EQ(again.line_number, fresh.line_number);
+  EXPECT_EQ(again.line_number, 6);  // the whole input was read
+  EXPECT_EQ(again.index_b, fresh.index_b);
+  EXPECT_EQ(again.index_i, fresh.index_i);
+  EXPECT_EQ(again.index_d, fresh.index_d);
+  EXPECT_EQ(run->display_flag, "true");
+  EXPECT_EQ(run->int_width, 32);
+}
+
+}  // namespace
+}  // namespace iodef
