@@ -184,6 +184,7 @@ expect_box() {  # expect_box STEP TEXT BUTTONS ICON
   check_eq "$1: message" "$2" "${lines[0]:-}"
   check_eq "$1: buttons" "$3" "${lines[1]:-}"
   check_eq "$1: icon" "$4" "${lines[2]:-}"
+  check_eq "$1: owned by the dialog" "$main" "${lines[3]:-}"
   check_eq "$1: the fields are disabled while the run's box is up" "0 0" \
     "$(probe enabled "$main" 1000) $(probe enabled "$main" 1001)"
   screenshot "$1" "$box" >/dev/null

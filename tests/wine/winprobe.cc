@@ -15,8 +15,9 @@
 //   winprobe checked HWND ID        1 or 0 (check box or radio button)
 //   winprobe focus HWND             id of the control with the keyboard focus
 //   winprobe rect HWND [ID]         screen rectangle: X Y WIDTH HEIGHT
-//   winprobe box HWND               a message box: its text, its buttons and
-//                                   whether it shows an icon, one per line
+//   winprobe box HWND               a message box: its text, its buttons,
+//                                   whether it shows an icon and its owner,
+//                                   one per line
 //   winprobe controls HWND          every child: id, class, style, text
 //   winprobe syscommand HWND ID     posts WM_SYSCOMMAND
 //   winprobe command HWND ID        posts WM_COMMAND (a button click)
@@ -152,6 +153,7 @@ int describe_box(HWND box) {
   bool has_icon = false;
   EnumChildWindows(box, find_icon, reinterpret_cast<LPARAM>(&has_icon));
   out(has_icon ? L"icon" : L"no icon");
+  out(hwnd_text(GetWindow(box, GW_OWNER)));
   return 0;
 }
 
