@@ -137,6 +137,11 @@ void conversion(benchmark::State& state, const std::string& text) {
   QuietMessages messages;
   iodef::RunOptions options;
   std::string output;
+  {
+    // Once untimed, so that `output` has its full size before the loop.
+    iodef::Run warm(messages);
+    iodef::convert_memory(warm, text, options, output);
+  }
   for (auto _ : state) {
     auto run = std::make_unique<iodef::Run>(messages);
     if (!iodef::convert_memory(*run, text, options, output)) {
