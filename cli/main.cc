@@ -1,7 +1,9 @@
 // iodefconv: the command line of the I/O definition file converter.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/logic/path_rules.h"
 #include "cli/message_console.h"
@@ -22,7 +24,7 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Examples:\n"
     "  iodefconv iodefine.h                  writes iodefine.io (SH family)\n"
-    "  iodefconv --cpu h8 3664s.h out.io     H8 family: int is 16 bits wide\n"
+    "  iodefconv --cpu h8 -o out.io 3664s.h  H8 family: int is 16 bits wide\n"
     "  iodefconv --dump-tables iodefine.h    shows what the parser read\n"
     "\n"
     "Exit status: 0 when the file was converted, 1 when it was not (the reason\n"
@@ -31,32 +33,43 @@ constexpr const char* kFooter =
 int run_cli(int argc, char** argv) {
   CLI::App app{kDescription, "iodefconv"};
   app.footer(kFooter);
-  std::string input, output, cpu = "sh", on_problem;
-  bool compressed = false, no_auto_update = false, dump = false;
+  std::string input, output, output_option, cpu = "sh", on_problem;
+  bool compressed = false, no_auto_update = false, dump = false, quiet = false;
   app.add_option("INPUT", input, "I/O header file to read (.h)")->required();
-  app.add_option("OUTPUT", output,
-                 "I/O definition file to write; by default INPUT with its extension replaced "
-                 "by .io. An extension other than .io is replaced by .io");
-  app.add_option("-c,--cpu", cpu, "CPU family: sh (int is 32 bits, the default) or h8 (16 bits)")
+  app.add_option("OUTPUT", output, "I/O definition file to write (the same as -o)");
+  app.add_option("-o,--output", output_option,
+                 "I/O definition file to write; by default INPUT\n"
+                 "with its extension replaced by .io (any other\n"
+                 "extension is replaced by .io)");
+  app.add_option("-c,--cpu", cpu,
+                 "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
       ->check(CLI::IsMember({"sh", "h8"}, CLI::ignore_case));
   app.add_flag("-p,--compressed", compressed,
-               "show the ports compressed (display flag false instead of true)");
+               "show the ports compressed (display flag false,\nnot true)");
   app.add_flag("-j,--no-auto-update", no_auto_update,
-               "set the ports not to update automatically (attributes 0x03 and 0x0b "
-               "instead of 0x07 and 0x0f)");
+               "ports do not update automatically (attributes\n"
+               "0x03 and 0x0b, not 0x07 and 0x0f)");
   app.add_option("--on-problem", on_problem,
-                 "answer to the question whether to abort after a syntax problem: abort, "
-                 "continue, or ask (the default on a terminal; elsewhere abort)")
+                 "the answer to \"abort?\" after a syntax problem:\n"
+                 "abort, continue (the run completes but fails)\n"
+                 "or ask; by default ask on a terminal, otherwise\n"
+                 "continue")
       ->check(CLI::IsMember({"abort", "continue", "ask"}));
   app.add_flag("--dump-tables", dump,
-               "parse INPUT and print the member, type and address tables instead of "
-               "writing an .io file");
-  app.set_version_flag("-V,--version", "iodefconv 1.04");
+               "parse INPUT and print the member, type and\n"
+               "address tables instead of writing an .io file");
+  app.add_flag("-q,--quiet", quiet, "print nothing when the file was converted");
+  app.set_version_flag("-V,--version", std::string("iodefconv ") +
+                                           std::string(iodef::load_text(iodef::kTextVersion)));
   try {
     app.parse(argc, argv);
+    if (!output.empty() && !output_option.empty()) {
+      throw CLI::ArgumentMismatch("give the output file either as OUTPUT or with -o, not both");
+    }
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (output.empty()) output = output_option;
 
   iodef::Answer answer = iodef::Answer::kAsk;
   if (on_problem == "abort") answer = iodef::Answer::kYes;
@@ -67,7 +80,7 @@ int run_cli(int argc, char** argv) {
 #else
     bool terminal = isatty(0);
 #endif
-    answer = terminal ? iodef::Answer::kAsk : iodef::Answer::kYes;
+    answer = terminal ? iodef::Answer::kAsk : iodef::Answer::kNo;
   }
   iodef::ConsoleMessages messages(answer);
   const iodef::PathEncoding enc = iodef::PathEncoding::kUtf8;
@@ -89,6 +102,7 @@ int run_cli(int argc, char** argv) {
     return 0;
   }
   if (!iodef::run_conversion(*run, options)) return 1;
+  if (quiet) return 0;
   iodef::write_console(stdout, std::string(iodef::load_text(iodef::kTextConverted)) + " " +
                                    options.output_path + "\n");
   return 0;
