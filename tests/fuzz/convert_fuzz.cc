@@ -26,3 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// Every run frees its 64 KB read block; with AddressSanitizer's default
+// 256 MB quarantine each run then gets fresh pages, which halves the speed
+// on small inputs. 16 MB still holds the last hundreds of runs' frees.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
