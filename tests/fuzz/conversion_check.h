@@ -42,10 +42,12 @@ namespace iodef::fuzz {
 
 // Output that may legitimately explode (an array of 2^31 elements, or tags
 // that refer to each other twice per level) is cut off here: the sink stops
-// the run by throwing, which the driver reports like any other failure. A
-// megabyte holds some 16,000 lines, more than any path of the writer needs
-// to be exercised; a larger cap would only make fuzzing slower.
-inline constexpr size_t kOutputCap = size_t{1} << 20;
+// the run by throwing, which the driver reports like any other failure. The
+// cap is the size of one flush of the output buffer, some 1,000 lines: more
+// than any path of the writer needs to be exercised (libFuzzer counts loop
+// trips only up to 128), while a larger cap lets the inputs that reach it
+// take most of the fuzzing time.
+inline constexpr size_t kOutputCap = size_t{64} << 10;
 
 class OutputCapReached : public std::exception {
  public:

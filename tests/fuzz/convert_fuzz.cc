@@ -13,7 +13,8 @@
 namespace {
 iodef::fuzz::FuzzMessages messages;
 // One run state for all inputs, as in the tool, where runs follow each other
-// in the same state: each must start afresh.
+// in the same state: each must start afresh (the parser's, reader's and
+// writer's state carries over; the tables are emptied below).
 iodef::Run run(messages);
 }  // namespace
 
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "broken promise: %s\n", problem.c_str());
     std::abort();
   }
+  // The tables keep their names in nodes that the next run's start frees.
+  // Freed here instead, a run ends with as many frees as allocations, and
+  // libFuzzer's leak check (which reruns every input that ends with more
+  // allocations than frees) stays for real leaks.
+  run.tables.clear();
   return 0;
 }
 
