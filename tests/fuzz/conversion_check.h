@@ -47,7 +47,7 @@ namespace iodef::fuzz {
 // than any path of the writer needs to be exercised (libFuzzer counts loop
 // trips only up to 128), while a larger cap lets the inputs that reach it
 // take most of the fuzzing time.
-inline constexpr size_t kOutputCap = size_t{64} << 10;
+inline constexpr size_t kOutputCap = size_t{64} << 10;  // the output's buffer
 
 class OutputCapReached : public std::exception {
  public:
@@ -80,7 +80,11 @@ class CheckingSink : public ByteSink {
     size_ += n;
     if (size_ > kOutputCap) {
       capped_ = true;
-      throw OutputCapReached();
+      // A full buffer comes while the walk runs, where the driver catches
+      // what is thrown; the rest comes when the output is finished, outside
+      // that, and is refused like any failed write.
+      if (n >= kOutputCap) throw OutputCapReached();
+      return false;
     }
     return true;
   }
