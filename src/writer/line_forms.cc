@@ -1,6 +1,6 @@
 #include "writer/line_forms.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "writer/writer.h"
@@ -37,9 +37,14 @@ void append_hex8(std::string& s, uint32_t v) {
 
 // "%2d": right-justified in two columns, wider when it needs more.
 void append_width(std::string& s, int32_t width) {
+  if (width >= 0 && width < 100) {
+    s.push_back(width < 10 ? ' ' : static_cast<char>('0' + width / 10));
+    s.push_back(static_cast<char>('0' + width % 10));
+    return;
+  }
   char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(width));
-  s.append(buf, static_cast<size_t>(n));
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, width);
+  s.append(buf, static_cast<size_t>(end - buf));
 }
 
 void end_line(Run& run, std::string& s, const std::string& attr) {
@@ -52,11 +57,16 @@ void end_line(Run& run, std::string& s, const std::string& attr) {
 }
 }  // namespace
 
+void append_binary_mask(std::string& s, uint32_t value) {
+  static constexpr char kNibbles[16][5] = {"0000", "0001", "0010", "0011", "0100", "0101",
+                                           "0110", "0111", "1000", "1001", "1010", "1011",
+                                           "1100", "1101", "1110", "1111"};
+  for (int shift = 28; shift >= 0; shift -= 4) s.append(kNibbles[(value >> shift) & 0xf], 4);
+}
+
 std::string binary_mask_text(uint32_t value) {
-  std::string s(32, '0');
-  for (int bit = 31; bit >= 0; --bit) {
-    if ((value >> bit) & 1) s[static_cast<size_t>(31 - bit)] = '1';
-  }
+  std::string s;
+  append_binary_mask(s, value);
   return s;
 }
 
@@ -76,7 +86,7 @@ void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32
   std::string& s = begin_line(run, name, -1);
   append_hex8(s, address);
   s.append(",0n");
-  s.append(binary_mask_text(mask));
+  append_binary_mask(s, mask);
   s.push_back(',');
   append_width(s, width);
   end_line(run, s, run.bit_attr);

@@ -3,6 +3,7 @@
 #define IODEFCONV_WRITER_LINE_FORMS_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/run.h"
@@ -13,6 +14,9 @@ namespace iodef {
 // `index` >= 0 appends "[index]" to it.
 void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
                     uint32_t mask, int32_t width);
+// Appends the 32 characters "0"/"1" of `value`, bit 31 first.
+void append_binary_mask(std::string& s, uint32_t value);
+
 // Binary-mask form: a named bit field.
 void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
                        int32_t width);

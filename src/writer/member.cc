@@ -27,35 +27,39 @@ void write_member(Run& run, uint32_t base, int32_t r) {
     m.top_mask >>= s;
     m.shift_pending = 0;
   }
-  const std::string name(t.text(m.name));
+  // Names stay where they are while a member is written: only union
+  // registers add names to the arena.
+  const std::string_view name = t.text(m.name);
   if (writes_nothing(name)) return;
 
   // Halves: the first of a pair regroups the union's records, and each half
   // is named after the union.
-  std::string h = w.view_prefix;
-  if (m.bit_width == 0) {
-    int position = -1;
-    if (name == "H" || name == "L") position = 0;
-    if (name == "A" || name == "B") position = 1;
-    if (position >= 0) {
-      regroup_halves(run, r, w.pair_toggle, position);
-      h += '_';
-      h += name;
-      w.pair_toggle = !w.pair_toggle;
-    }
+  const bool is_hl = name == "H" || name == "L";
+  if (m.bit_width == 0 && (is_hl || name == "A" || name == "B")) {
+    regroup_halves(run, r, w.pair_toggle, is_hl ? 0 : 1);
+    w.pair_toggle = !w.pair_toggle;
   }
 
   const uint32_t address = base + static_cast<uint32_t>(m.offset);
+  std::string& full = w.name;
   if (m.count > 1) {
     uint32_t running = address;
-    write_array(run, name, r, 0, running);
+    write_array(run, std::string(name), r, 0, running);
   } else if (m.bits_used != 0) {
     write_binary_line(run, name, address, m.mask, m.width);
-  } else if (name == "H" || name == "L") {
-    write_hex_line(run, h, -1, address, m.mask, m.width);
+  } else if (is_hl) {
+    // A half that is also a bit field was not added to the prefix.
+    full.assign(w.view_prefix);
+    if (m.bit_width == 0) {
+      full += '_';
+      full += name;
+    }
+    write_hex_line(run, full, -1, address, m.mask, m.width);
   } else {
-    write_hex_line(run, std::string(t.text(t.address(w.current_address).name)) + "_" + name, -1,
-                   address, m.mask, m.width);
+    full.assign(t.text(t.address(w.current_address).name));
+    full += '_';
+    full += name;
+    write_hex_line(run, full, -1, address, m.mask, m.width);
   }
 }
 

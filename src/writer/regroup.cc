@@ -33,14 +33,24 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
 
   // The block: from r up to its end-of-statement separator (or the last
   // record in use). Nothing at or past it is counted, marked or moved.
-  int32_t sep = r;
-  while (sep < t.index_b && t.member(sep).kind != kKindEndStatement) ++sep;
+  WriterState& w = run.writer;
+  if (!(r >= w.sep_from && r < w.sep_at)) {
+    int32_t sep = r;
+    while (sep < t.index_b && t.member(sep).kind != kKindEndStatement) ++sep;
+    w.sep_from = r;
+    w.sep_at = sep;
+    w.no_bits_from = sep;
+  }
+  const int32_t sep = w.sep_at;
 
   const int32_t second = r + 1;
   const int32_t next = second + 1;
   int32_t start = next;
-  while (start < sep && t.member(start).bit_width == 0) ++start;
-  if (start >= sep) return;
+  while (start < w.no_bits_from && t.member(start).bit_width == 0) ++start;
+  if (start >= w.no_bits_from) {
+    if (next < w.no_bits_from) w.no_bits_from = next;
+    return;
+  }
   int32_t first = next;
   while (first < sep && skipped(t.text(t.member(first).name), t.member(first), first == next)) {
     ++first;
@@ -87,7 +97,8 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
     if (m.name.empty() && m.bit_width == 0) m.bit_width = 1;
   }
 
-  MemberRecord& saved = run.writer.saved_half;
+  w.no_bits_from = sep;  // records move and bit widths change below
+  MemberRecord& saved = w.saved_half;
   copy_record(saved, t.member(second));
   copy_record(t.member_at(second), t.member(first));
   for (int32_t m = first + 1; m < end; ++m) copy_record(t.member_at(m - 1), t.member(m));

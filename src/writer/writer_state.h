@@ -21,6 +21,17 @@ struct WriterState {
   // itself from recursing without end.
   std::vector<int32_t> open_walks;
   std::string line;  // scratch for formatting one line
+  std::string name;  // scratch for building one line's name
+
+  // The grouping of halves looks ahead to the end of the block for every
+  // pair; these remember what it found, so that a block of many registers
+  // is not searched again for each of them. Records [sep_from, sep_at) hold
+  // no end-of-statement separator and sep_at is one; records
+  // [no_bits_from, sep_at) hold no bit width. Only a regrouping that moves
+  // records can change the latter, and it resets it.
+  int32_t sep_from = -1;
+  int32_t sep_at = -1;
+  int32_t no_bits_from = -1;
 };
 
 }  // namespace iodef
