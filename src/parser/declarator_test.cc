@@ -1,0 +1,280 @@
+// Member declarators (Part 4.4): bit_mask, bit fields, array dimensions,
+// pointers, half and quarter names, and the syntax problems they report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/parser.h"
+#include "parser/parser_test_util.h"
+
+namespace iodef {
+namespace {
+
+using testing::Cpu;
+using testing::ParsedHeader;
+using Lines = std::vector<std::string>;
+
+TEST(MemberDeclarator, BitMask) {
+  struct Case {
+    int32_t shift, n, unit;
+    uint32_t mask;
+  } cases[] = {
+      // The values listed in Part 4.4.
+      {0, 1, 8, 0x80},
+      {1, 2, 8, 0x60},
+      {3, 5, 8, 0x1f},
+      {6, 4, 8, 0x03},
+      {8, 1, 8, 0},
+      {0, 2, 16, 0xc000},
+      {14, 4, 16, 0x0003},
+      {0, 12, 32, 0xfff00000},
+      {31, 1, 32, 0x00000001},
+      {32, 1, 32, 0},
+      // Whole units, runs past the end, empty runs.
+      {0, 8, 8, 0xff},
+      {0, 16, 16, 0xffff},
+      {0, 32, 32, 0xffffffff},
+      {0, 33, 32, 0xffffffff},
+      {2, 100, 8, 0x3f},
+      {0, 0x7fffffff, 32, 0xffffffff},
+      {7, 1, 8, 0x01},
+      {15, 1, 16, 0x0001},
+      {16, 1, 16, 0},
+      {9, 1, 8, 0},
+      {0x7fffffff, 1, 32, 0},
+      {0, 0, 8, 0},
+      {3, -1, 16, 0},
+      // A unit width other than 8 or 16 is a 32-bit unit.
+      {0, 1, 12, 0x80000000},
+      {0, 1, 0, 0x80000000},
+      {4, 4, 64, 0x0f000000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bit_mask(c.shift, c.n, c.unit), c.mask)
+        << "bit_mask(" << c.shift << ", " << c.n << ", " << c.unit << ")";
+  }
+}
+
+TEST(MemberDeclarator, ArraysAndDims) {
+  struct Case {
+    std::string member;  // the second member of a struct, after 'char N0'
+    std::string fields;  // "name width count dims"
+    int next;            // offset of the member after it
+  } cases[] = {
+      {"unsigned char X[4]", "name=X width=8 count=4 dims=4,0,0,0", 5},
+      {"unsigned char X[2][3]", "name=X width=8 count=6 dims=2,3,0,0", 7},
+      // Five dimensions: four are stored, the fifth only enters count.
+      {"unsigned char X[2][2][2][2][2]", "name=X width=8 count=32 dims=2,2,2,2", 33},
+      {"unsigned char X[1][2][3][4][5]", "name=X width=8 count=120 dims=1,2,3,4", 121},
+      // A dimension of 0 makes count 0 and leaves its slot to the next one.
+      {"unsigned char X[0][3]", "name=X width=8 count=0 dims=3,0,0,0", 1},
+      {"unsigned char X[2][0][3]", "name=X width=8 count=0 dims=2,3,0,0", 1},
+      // Dimensions are constant expressions; names of kept definitions
+      // stand for their addresses (N4 is defined at 4 below).
+      {"unsigned char X[1+1][0x10]", "name=X width=8 count=32 dims=2,16,0,0", 33},
+      {"unsigned char X[N4*2]", "name=X width=8 count=8 dims=8,0,0,0", 9},
+      {"unsigned char X[(2)]", "name=X width=8 count=2 dims=2,0,0,0", 3},
+      {"unsigned short X[3]", "name=X width=16 count=3 dims=3,0,0,0", 7},
+      {"unsigned long X[2]", "name=X width=32 count=2 dims=2,0,0,0", 9},
+      // An anonymous array.
+      {"unsigned char [4]", "name= width=8 count=4 dims=4,0,0,0", 5},
+      {"unsigned char [2][2]", "name= width=8 count=4 dims=2,2,0,0", 5},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("#define N4 (*(volatile char *)4)\nstruct {\nchar N0;\n" + c.member +
+                   ";\nchar N9;\n};\n");
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(p.member(3, "name width count dims"), c.fields);  // 0 is the separator
+    EXPECT_EQ(p.member("N9", "offset"), "offset=" + std::to_string(c.next));
+    EXPECT_TRUE(p.log().empty());
+  }
+}
+
+TEST(MemberDeclarator, Pointers) {
+  struct Case {
+    Cpu cpu;
+    std::string text;
+    std::string fields;  // of record 2 ("name width mask")
+  } cases[] = {
+      {Cpu::kSh, "struct {\nchar N0;\nchar *P;\n};\n", "name=P width=32 mask=0xffffffff"},
+      {Cpu::kH8, "struct {\nchar N0;\nunsigned short *P;\n};\n", "name=P width=32 mask=0xffffffff"},
+      // Whatever the unit was (here 16 bits, from the union's first member).
+      {Cpu::kH8, "union {\nunsigned short W;\nunsigned char *P;\n};\n",
+       "name=P width=32 mask=0xffffffff"},
+      // Only one "*" is taken; a second one becomes the name.
+      {Cpu::kSh, "struct {\nchar N0;\nchar **P;\n};\n", "name=* width=32 mask=0xffffffff"},
+      // A named pointer may have a bit-field width (in a 32-bit unit).
+      {Cpu::kSh, "struct {\nchar N0;\nchar *P:3;\n};\n", "name=P width=32 mask=0xe0000000"},
+      // A pointer without a name.
+      {Cpu::kSh, "struct {\nchar N0;\nchar *;\n};\n", "name= width=32 mask=0xffffffff"},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p(c.text, c.cpu);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(p.member(2, "name width mask"), c.fields);
+    EXPECT_TRUE(p.log().empty());
+  }
+}
+
+// Each syntax problem of a declarator is one message with the line number
+// and one question. After No the member stays as far as it was filled;
+// after Yes nothing of it is kept and the parse stops.
+TEST(MemberDeclarator, SyntaxProblems) {
+  struct Case {
+    std::string member;
+    std::string fields;  // "name width mask count dims bit_width bits_used" after No
+  } cases[] = {
+      // "*" followed by ":" or "[".
+      {"char *:3", "name= width=32 mask=0xffffffff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      {"char *[2]", "name= width=32 mask=0xffffffff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      // Text after a bit-field width: the width is kept, the masks are not
+      // computed, and the field is placed like a plain member.
+      {"char X:3 Y", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
+      {"char X:3[2]", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
+      {"char :3 )", "name= width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
+      // A dimension not closed by "]".
+      {"char X[2", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      {"char X[2)", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      {"char X[", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      {"char X[2][3", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
+      {"char [2 3]", "name= width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
+      // Text after "]" other than "[".
+      {"char X[2] Y", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
+      {"char X[2]:3", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
+  };
+  const Lines no = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no"};
+  const Lines yes = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::string text = "struct {\n" + c.member + ";\nchar Z;\n};\n";
+    {
+      ParsedHeader p(text, Cpu::kSh, false);
+      p.messages().answer(false);
+      p.parse();
+      EXPECT_EQ(p.log(), no);
+      EXPECT_FALSE(p.run().convert_ok);
+      EXPECT_EQ(p.member(1, "name width mask count dims bit_width bits_used"), c.fields);
+      EXPECT_EQ(p.member(2, "name"), "name=Z");
+      EXPECT_EQ(p.tables().index_b, 5);
+    }
+    {
+      ParsedHeader p(text, Cpu::kSh, false);
+      p.messages().answer(true);
+      p.parse();
+      EXPECT_EQ(p.log(), yes);
+      EXPECT_TRUE(p.run().abort_run);
+      EXPECT_EQ(p.tables().index_b, 1);  // only the struct's record
+    }
+  }
+}
+
+// Not syntax problems: a width or dimension expression that the line ends
+// in, and a width of 0.
+TEST(MemberDeclarator, EmptyOrZeroWidths) {
+  struct Case {
+    std::string member;
+    std::string fields;  // "name bit_width mask bits_used"
+  } cases[] = {
+      {"unsigned char X:", "name=X bit_width=1 mask=0x80 bits_used=1"},
+      {"unsigned char X:0", "name=X bit_width=1 mask=0x80 bits_used=1"},
+      {"unsigned char X:(", "name=X bit_width=1 mask=0x80 bits_used=1"},
+      {"unsigned char X:8-8", "name=X bit_width=1 mask=0x80 bits_used=1"},
+      {"unsigned char :", "name= bit_width=1 mask=0x80 bits_used=1"},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("struct {\n" + c.member + ";\n};\n");
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(p.member(1, "name bit_width mask bits_used"), c.fields);
+    EXPECT_TRUE(p.log().empty());
+  }
+}
+
+// Half members take 16 bits in a union whose first member is 32 bits wide
+// (or after an earlier half member narrowed such a union), else 8 bits.
+TEST(MemberDeclarator, HalfMembers) {
+  struct Case {
+    Cpu cpu;
+    std::string first;   // the union's first member
+    std::string halves;  // the members of its struct view
+    Lines fields;        // "name width mask top_mask bits_used" of the view's members
+  } cases[] = {
+      {Cpu::kSh,
+       "unsigned long LONG",
+       "unsigned short H;\nunsigned short L;\n",
+       {"name=H width=16 mask=0xffff top_mask=0x0 bits_used=0",
+        "name=L width=16 mask=0xffff top_mask=0x0 bits_used=0"}},
+      {Cpu::kSh,
+       "unsigned int LONG",
+       "unsigned char H;\nunsigned char L;\n",
+       {"name=H width=16 mask=0xffff top_mask=0x0 bits_used=0",
+        "name=L width=16 mask=0xffff top_mask=0x0 bits_used=0"}},
+      {Cpu::kH8,
+       "unsigned int WORD",
+       "unsigned char H;\nunsigned char L;\n",
+       {"name=H width=8 mask=0xff top_mask=0x0 bits_used=0",
+        "name=L width=8 mask=0xff top_mask=0x0 bits_used=0"}},
+      {Cpu::kH8,
+       "unsigned short WORD",
+       "unsigned char A;\nunsigned char B;\n",
+       {"name=A width=8 mask=0xff top_mask=0x0 bits_used=0",
+        "name=B width=8 mask=0xff top_mask=0x0 bits_used=0"}},
+      {Cpu::kSh,
+       "unsigned char BYTE",
+       "unsigned char H;\nunsigned char L;\n",
+       {"name=H width=8 mask=0xff top_mask=0x0 bits_used=0",
+        "name=L width=8 mask=0xff top_mask=0x0 bits_used=0"}},
+      // A bit field named "H" is a half member: its masks are computed in
+      // the unit it had (16 bits here), then step 8 sets width and mask.
+      {Cpu::kSh,
+       "unsigned short WORD",
+       "unsigned char H:1;\nunsigned char X:1;\n",
+       {"name=H width=8 mask=0xff top_mask=0x8000 bits_used=1",
+        "name=X width=8 mask=0x40 top_mask=0x80 bits_used=2"}},
+      // A bit field named "A" or "B" is not.
+      {Cpu::kSh,
+       "unsigned short WORD",
+       "unsigned char A:1;\nunsigned char B:1;\n",
+       {"name=A width=16 mask=0x8000 top_mask=0x8000 bits_used=1",
+        "name=B width=16 mask=0x4000 top_mask=0x8000 bits_used=2"}},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("union {\n" + c.first + ";\nstruct {\n" + c.halves + "} V;\n} R;\n", c.cpu);
+    SCOPED_TRACE(c.first + "\n" + c.halves);
+    EXPECT_EQ(p.members("name width mask top_mask bits_used", 3, 5),
+              (Lines{"3: " + c.fields[0], "4: " + c.fields[1]}));
+  }
+}
+
+// saved_union_type is not reset between unions: after a 32-bit union in
+// which only "H" occurred, the first half member of a later 16-bit union
+// is 16 bits wide, the next one 8 bits.
+TEST(MemberDeclarator, SavedUnionTypeCarriesOver) {
+  const std::string later =
+      "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n} "
+      "R2;\n";
+  ParsedHeader p("union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n} R1;\n" +
+                 later);
+  const int32_t h = p.index_of("H", 4);
+  EXPECT_EQ(p.members("name width mask offset", h, h + 2),
+            (Lines{std::to_string(h) + ": name=H width=16 mask=0xffff offset=0",
+                   std::to_string(h + 1) + ": name=L width=8 mask=0xff offset=2"}));
+  // The same union alone: both halves 8 bits wide.
+  ParsedHeader q(later);
+  EXPECT_EQ(
+      q.members("name width mask offset", 3, 5),
+      (Lines{"3: name=H width=8 mask=0xff offset=0", "4: name=L width=8 mask=0xff offset=1"}));
+  // A 32-bit union with both halves leaves saved_union_type at 2 (set again
+  // by "L"): the later union's halves are 8 bits wide.
+  ParsedHeader r(
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n} "
+      "R1;\n" +
+      later);
+  const int32_t rh = r.index_of("H", 5);
+  EXPECT_EQ(r.members("name width", rh, rh + 2),
+            (Lines{std::to_string(rh) + ": name=H width=8",
+                   std::to_string(rh + 1) + ": name=L width=8"}));
+}
+
+}  // namespace
+}  // namespace iodef

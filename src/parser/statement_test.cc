@@ -1,0 +1,558 @@
+// The statement parser (Part 4.2): the statement loop, the classification
+// of a union's first member, the storage unit of a member statement, unit
+// sharing, the bit-field split and dropped quarter members.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/parser_test_util.h"
+
+namespace iodef {
+namespace {
+
+using testing::Cpu;
+using testing::ParsedHeader;
+using Lines = std::vector<std::string>;
+
+// A union whose first member is declared with `first`, holding a struct view
+// of byte-typed bit fields and a byte-typed member after the view.
+std::string union_with_first(const std::string& first) {
+  return "union {\n" + first +
+         " W;\n"
+         "struct {\n"
+         "unsigned char B0:1;\n"
+         "unsigned char B1:2;\n"
+         "} BIT;\n"
+         "unsigned char C;\n"
+         "} R;\n";
+}
+
+// The first member of a union decides the unit width of its 8-bit members
+// and bit fields: 8 bits for an 8-bit first member and for anything that is
+// not one of the classified words, 16 or 32 bits for a 16- or 32-bit one.
+TEST(StatementParser, UnionFirstMemberClassification) {
+  struct Case {
+    Cpu cpu;
+    std::string first;
+    std::string w;  // width and mask of the first member itself
+    int unit;       // width of B0, B1 and C
+    std::string bit_masks;
+  } cases[] = {
+      {Cpu::kSh, "unsigned char", "width=8 mask=0xff", 8, "0x80 0x60"},
+      {Cpu::kH8, "unsigned char", "width=8 mask=0xff", 8, "0x80 0x60"},
+      {Cpu::kSh, "_U1", "width=8 mask=0xff", 8, "0x80 0x60"},
+      {Cpu::kSh, "unsigned short", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
+      {Cpu::kH8, "unsigned short", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
+      {Cpu::kH8, "_U2", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
+      {Cpu::kSh, "unsigned long", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
+      {Cpu::kH8, "unsigned long", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
+      {Cpu::kH8, "_U4", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
+      // "int" is a 32-bit word for SH and a 16-bit word for H8.
+      {Cpu::kSh, "unsigned int", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
+      {Cpu::kH8, "unsigned int", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
+      // Keywords that are not classified, and words that are no keyword:
+      // the union's 8-bit members keep 8-bit units.
+      {Cpu::kSh, "_UBYTE", "width=8 mask=0xff", 8, "0x80 0x60"},
+      {Cpu::kSh, "_UWORD", "width=16 mask=0xffff", 8, "0x80 0x60"},
+      {Cpu::kH8, "_UDWORD", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
+      {Cpu::kSh, "T_REG", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
+      {Cpu::kH8, "T_REG", "width=16 mask=0xffff", 8, "0x80 0x60"},
+      {Cpu::kSh, "CHAR", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p(union_with_first(c.first), c.cpu);
+    SCOPED_TRACE(std::string(cpu_name(c.cpu)) + " " + c.first);
+    EXPECT_EQ(p.member("W", "width mask"), c.w);
+    const std::string unit = "width=" + std::to_string(c.unit);
+    EXPECT_EQ(
+        p.member("B0", "width") + " " + p.member("B1", "width") + " " + p.member("C", "width"),
+        unit + " " + unit + " " + unit);
+    EXPECT_EQ(p.member("B0", "mask").substr(5) + " " + p.member("B1", "mask").substr(5),
+              c.bit_masks);
+    EXPECT_TRUE(p.log().empty());
+  }
+}
+
+// Outside a union, and after the end of every union statement, 8-bit
+// members are 8 bits wide again; inside a struct nested in a union the
+// union's classification holds.
+TEST(StatementParser, UnionTypeHoldsUntilTheEndOfTheUnion) {
+  ParsedHeader p(
+      "struct st_a {\n"
+      "unsigned char F;\n"
+      "union {\n"
+      "unsigned short WORD;\n"
+      "struct {\n"
+      "struct {\n"
+      "unsigned char B0:1;\n"
+      "} IN;\n"
+      "unsigned char X;\n"
+      "} BIT;\n"
+      "} R;\n"
+      "unsigned char Y;\n"
+      "struct {\n"
+      "unsigned char B1:1;\n"
+      "} S;\n"
+      "};\n"
+      "struct st_b {\n"
+      "unsigned char Z;\n"
+      "};\n");
+  EXPECT_EQ(
+      p.members("name width offset", 0, 17),
+      (Lines{"0: name= width=5 offset=0", "1: name=F width=8 offset=0", "2: name= width=4 offset=1",
+             "3: name=WORD width=16 offset=1", "4: name= width=4 offset=1",
+             "5: name= width=2 offset=1", "6: name=B0 width=16 offset=1",
+             "7: name= width=0 offset=0", "8: name=X width=16 offset=3",
+             "9: name= width=0 offset=0", "10: name= width=0 offset=0",
+             "11: name=Y width=8 offset=3", "12: name= width=1 offset=4",
+             "13: name=B1 width=8 offset=4", "14: name= width=0 offset=0",
+             "15: name= width=0 offset=0", "16: name= width=0 offset=0"}));
+  EXPECT_EQ(p.member("Z", "width"), "width=8");
+}
+
+// A union whose first member is a union: the nested-union mark is set and
+// union_type is left as it was.
+TEST(StatementParser, UnionAsFirstMemberOfAUnionLeavesUnionTypeAlone) {
+  ParsedHeader p(
+      "union {\n"
+      "union {\n"
+      "unsigned short WORD;\n"
+      "struct {\n"
+      "unsigned char B0:1;\n"
+      "} BIT;\n"
+      "} U1;\n"
+      "struct {\n"
+      "unsigned char B1:1;\n"
+      "} BIT;\n"
+      "} R;\n");
+  // Inside U1 the first member is 16 bits wide; after U1 ends union_type is
+  // 0, so the outer union's byte-typed bit field is 8 bits wide.
+  EXPECT_EQ(p.member("B0", "width mask"), "width=16 mask=0x8000");
+  EXPECT_EQ(p.member("B1", "width mask"), "width=8 mask=0x80");
+  // U1 (record 1) is the marked union: its closing copied the count of its
+  // first member (1); its width is its size in bytes.
+  EXPECT_EQ(p.member(1, "kind instance width count"), "kind=6 instance=U1 width=2 count=1");
+  // R's width is the extent of its last view (1 byte).
+  EXPECT_EQ(p.member(0, "kind instance width count"), "kind=6 instance=R width=1 count=0");
+}
+
+// Skipped lines and "}" lines do not change last_keyword, so the statement
+// after them is still the first member of the union.
+TEST(StatementParser, LastKeywordSurvivesSkippedAndClosingLines) {
+  ParsedHeader p(
+      "union {\n"
+      "#ifndef X\n"
+      "unsigned short WORD;\n"
+      "struct {\n"
+      "unsigned char B0:1;\n"
+      "} BIT;\n"
+      "} R;\n"
+      "union {\n"
+      "} E;\n"
+      "unsigned short S;\n"
+      "struct {\n"
+      "unsigned char B1:1;\n"
+      "} T;\n");
+  EXPECT_EQ(p.member("B0", "width mask"), "width=16 mask=0x8000");
+  // "} E" closed the empty union; 'unsigned short S' was classified as its
+  // first member, and the struct after it took 16-bit units.
+  EXPECT_EQ(p.member("B1", "width mask"), "width=16 mask=0x8000");
+}
+
+TEST(StatementParser, TypeWordsAndWordsThatAreNoKeyword) {
+  struct Case {
+    std::string text;
+    Lines sh, h8;  // "name width mask offset" of every record
+  } cases[] = {
+      {"int X;\n",
+       {"0: name=X width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
+       {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
+      {"T_REG X;\n",
+       {"0: name=X width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
+       {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
+      // A stray top-level line becomes a member record of the int width.
+      {"#endif\n",
+       {"0: name= width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
+       {"0: name= width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
+      {"#include <x.h>\n",
+       {"0: name=< width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
+       {"0: name=< width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
+      // "typedef" and "unsigned" are dropped by the tokenizer.
+      {"typedef unsigned char _UBYTE;\n",
+       {"0: name=_UBYTE width=8 mask=0xff", "1: name= width=0 mask=0x0"},
+       {"0: name=_UBYTE width=8 mask=0xff", "1: name= width=0 mask=0x0"}},
+      {"_UWORD X;\n_UDWORD Y;\n_U1 Z;\n",
+       {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0",
+        "2: name=Y width=32 mask=0xffffffff", "3: name= width=0 mask=0x0",
+        "4: name=Z width=8 mask=0xff", "5: name= width=0 mask=0x0"},
+       {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0",
+        "2: name=Y width=32 mask=0xffffffff", "3: name= width=0 mask=0x0",
+        "4: name=Z width=8 mask=0xff", "5: name= width=0 mask=0x0"}},
+      // Keyword lookup is case-sensitive.
+      {"Char X;\n",
+       {"0: name=X width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
+       {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
+      // The first line '#ifndef X' is skipped; so is any '#ifndef' line.
+      {"#ifndef X\n#ifndef Y\nchar A;\n",
+       {"0: name=A width=8 mask=0xff", "1: name= width=0 mask=0x0"},
+       {"0: name=A width=8 mask=0xff", "1: name= width=0 mask=0x0"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParsedHeader(c.text, Cpu::kSh).members("name width mask"), c.sh) << c.text;
+    EXPECT_EQ(ParsedHeader(c.text, Cpu::kH8).members("name width mask"), c.h8) << c.text;
+  }
+}
+
+// The running offset moves by the member's layout: 8-bit layout by
+// width / 8 per element, 16-bit by 2, 32-bit and pointer layout by 4.
+TEST(StatementParser, MembersAdvanceTheRunningOffsetByTheirLayout) {
+  struct Case {
+    Cpu cpu;
+    std::string member;  // declared between 'char F' and 'char Z' in a struct
+    std::string fields;  // "width mask count" of the member
+    int z_offset;        // where Z lands: 1 + the member's extent
+  } cases[] = {
+      {Cpu::kSh, "unsigned char M", "width=8 mask=0xff count=1", 2},
+      {Cpu::kSh, "unsigned short M", "width=16 mask=0xffff count=1", 3},
+      {Cpu::kSh, "unsigned long M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kSh, "int M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kH8, "int M", "width=16 mask=0xffff count=1", 3},
+      {Cpu::kSh, "unsigned char M[3]", "width=8 mask=0xff count=3", 4},
+      {Cpu::kSh, "unsigned short M[3]", "width=16 mask=0xffff count=3", 7},
+      {Cpu::kSh, "unsigned long M[3]", "width=32 mask=0xffffffff count=3", 13},
+      // Pointers: 32 bits wide whatever the type word; the extent follows
+      // the layout of the type word (8-bit layout: width / 8).
+      {Cpu::kSh, "char *M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kSh, "unsigned short *M", "width=32 mask=0xffffffff count=1", 3},
+      {Cpu::kSh, "long *M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kSh, "void *M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kH8, "void *M[2]", "width=32 mask=0xffffffff count=2", 9},
+      {Cpu::kSh, "char *M[2]", "width=32 mask=0xffffffff count=2", 9},
+      {Cpu::kSh, "T_PTR *M", "width=32 mask=0xffffffff count=1", 5},
+      {Cpu::kH8, "T_PTR *M", "width=32 mask=0xffffffff count=1", 3},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("struct {\nchar F;\n" + c.member + ";\nchar Z;\n};\n", c.cpu);
+    SCOPED_TRACE(std::string(cpu_name(c.cpu)) + " " + c.member);
+    EXPECT_EQ(p.member("M", "offset width mask count"), "offset=1 " + c.fields);
+    EXPECT_EQ(p.member("Z", "offset"), "offset=" + std::to_string(c.z_offset));
+    EXPECT_EQ(p.member(0, "width"), "width=" + std::to_string(c.z_offset + 1));
+  }
+}
+
+// 'void' must be followed by "*". Otherwise the parse-failure message names
+// the line the reader has reached, and the question follows.
+TEST(StatementParser, VoidWithoutStarReportsAParseFailure) {
+  const std::string failed_at = "! io.hファイルの解析に";
+  const std::string question = "? 中断しますか？ -> ";
+  struct Case {
+    std::string text;
+    int line;  // the line number in the message
+  } cases[] = {
+      // The line end after ';' has been consumed with the logical line: the
+      // message names the next line.
+      {"char A;\nchar B;\nvoid X;\nchar C;\n", 4},
+      // The logical line ended at the visible character after ';': its own
+      // line.
+      {"char A;\nchar B;\nvoid X; char C;\n", 3},
+      // Ended by a comment on the same line: its own line as well.
+      {"char A;\n\nvoid X /* no star */\nchar C;\n", 3},
+      {"struct {\nvoid\n};\nchar C;\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string message = failed_at + std::to_string(c.line) + "行目で失敗しました。";
+    {
+      // No: the statement goes on without the token that came instead of
+      // "*"; the record has no name and the parse continues.
+      ParsedHeader p(c.text, Cpu::kSh, false);
+      p.messages().answer(false);
+      p.parse();
+      EXPECT_EQ(p.log(), (Lines{message, question + "no"}));
+      EXPECT_FALSE(p.run().convert_ok);
+      EXPECT_FALSE(p.run().abort_run);
+      EXPECT_NE(p.index_of("C"), -1);
+      EXPECT_EQ(p.index_of("X"), -1);
+    }
+    {
+      // Yes: the record is not kept and no further statement is parsed.
+      ParsedHeader p(c.text, Cpu::kSh, false);
+      p.messages().answer(true);
+      p.parse();
+      EXPECT_EQ(p.log(), (Lines{message, question + "yes"}));
+      EXPECT_FALSE(p.run().convert_ok);
+      EXPECT_TRUE(p.run().abort_run);
+      EXPECT_EQ(p.index_of("C"), -1);
+    }
+  }
+}
+
+TEST(StatementParser, VoidWithoutStarAnsweredNoKeepsANamelessPointerRecord) {
+  ParsedHeader p("struct {\nchar F;\nvoid X;\nchar G;\n};\n", Cpu::kH8, false);
+  p.messages().answer(false);
+  p.parse();
+  EXPECT_EQ(p.members("kind name offset width mask count", 0, 5),
+            (Lines{"0: kind=5 name= offset=0 width=6 mask=0x0 count=0",
+                   "1: kind=0 name=F offset=0 width=8 mask=0xff count=1",
+                   "2: kind=0 name= offset=1 width=32 mask=0xffffffff count=1",
+                   "3: kind=0 name=G offset=5 width=8 mask=0xff count=1",
+                   "4: kind=32768 name= offset=0 width=0 mask=0x0 count=0"}));
+  // 'void' with its "*" asks nothing.
+  ParsedHeader q("void *X;\nvoid **Y;\n", Cpu::kH8);
+  EXPECT_TRUE(q.log().empty());
+  EXPECT_EQ(q.member("X", "width mask"), "width=32 mask=0xffffffff");
+  // A second "*" after the one 'void' takes is the declarator's pointer.
+  EXPECT_EQ(q.member("Y", "width mask"), "width=32 mask=0xffffffff");
+}
+
+// Bit fields whose masks fit share the previous field's unit (and offset);
+// a field that does not fit (mask 0) starts a new unit at the running
+// offset with its top_mask. A field after anything that is not a bit field
+// starts at the top of a fresh unit.
+TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
+  struct Case {
+    std::string fields;  // the struct's body
+    Lines records;       // "name offset mask bits_used" of its members
+    int size;
+  } cases[] = {
+      {"unsigned char A:3;\nunsigned char B:5;\n",
+       {"1: name=A offset=0 mask=0xe0 bits_used=3", "2: name=B offset=0 mask=0x1f bits_used=8"},
+       1},
+      // Part 4.4: widths 1, 2, 5 and then 1 in byte units.
+      {"unsigned char A:1;\nunsigned char B:2;\nunsigned char C:5;\nunsigned char D:1;\n",
+       {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x60 bits_used=3",
+        "3: name=C offset=0 mask=0x1f bits_used=8", "4: name=D offset=1 mask=0x80 bits_used=1"},
+       2},
+      // A field that runs past its unit is clipped; the next starts anew.
+      {"unsigned char A:6;\nunsigned char B:4;\nunsigned char C:1;\n",
+       {"1: name=A offset=0 mask=0xfc bits_used=6", "2: name=B offset=0 mask=0x3 bits_used=10",
+        "3: name=C offset=1 mask=0x80 bits_used=1"},
+       2},
+      {"unsigned short :14;\nunsigned short F1:1;\nunsigned short F0:1;\nunsigned short G:1;\n",
+       {"1: name= offset=0 mask=0xfffc bits_used=14", "2: name=F1 offset=0 mask=0x2 bits_used=15",
+        "3: name=F0 offset=0 mask=0x1 bits_used=16", "4: name=G offset=2 mask=0x8000 bits_used=1"},
+       4},
+      {"unsigned long A:12;\nunsigned long B:20;\nunsigned long C:1;\n",
+       {"1: name=A offset=0 mask=0xfff00000 bits_used=12",
+        "2: name=B offset=0 mask=0xfffff bits_used=32",
+        "3: name=C offset=4 mask=0x80000000 bits_used=1"},
+       8},
+      // A plain member in between: the next field starts at the top again.
+      {"unsigned char A:1;\nunsigned char X;\nunsigned char B:1;\n",
+       {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=X offset=1 mask=0xff bits_used=0",
+        "3: name=B offset=2 mask=0x80 bits_used=1"},
+       3},
+      // Fields of different type words share by mask alone: B's mask is
+      // computed in its own 16-bit unit from A's bits_used, and the running
+      // offset is set back to A's offset before B's 2 bytes are added.
+      {"unsigned char A:4;\nunsigned short B:4;\nunsigned char C:1;\n",
+       {"1: name=A offset=0 mask=0xf0 bits_used=4", "2: name=B offset=0 mask=0xf00 bits_used=8",
+        "3: name=C offset=2 mask=0x80 bits_used=1"},
+       3},
+      // ":0" and a width that evaluates to 0 are taken as width 1.
+      {"unsigned char A:0;\nunsigned char B:1-1;\n",
+       {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x40 bits_used=2"},
+       1},
+      // A width given as an expression.
+      {"unsigned short A:2*3;\nunsigned short B:(1+1)|8;\n",
+       {"1: name=A offset=0 mask=0xfc00 bits_used=6", "2: name=B offset=0 mask=0x3ff bits_used=16"},
+       2},
+      // A 'void' pointer (pointer layout) never shares its predecessor's
+      // unit; a field after it shares the pointer's by the usual rule.
+      {"unsigned char A:1;\nvoid *P:3;\nunsigned char B:1;\n",
+       {"1: name=A offset=0 mask=0x80 bits_used=1",
+        "2: name=P offset=1 mask=0x70000000 bits_used=4",
+        "3: name=B offset=1 mask=0x8 bits_used=5"},
+       2},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("struct {\n" + c.fields + "};\n", Cpu::kH8);
+    SCOPED_TRACE(c.fields);
+    const int32_t n = static_cast<int32_t>(c.records.size());
+    EXPECT_EQ(p.members("name offset mask bits_used", 1, n + 1), c.records);
+    EXPECT_EQ(p.member(0, "width"), "width=" + std::to_string(c.size));
+    EXPECT_TRUE(p.log().empty());
+  }
+}
+
+// After a half member, 16- and 32-bit members of the same union take the
+// half width and mask 0xff, whatever their name (decided in issue 4); the
+// union's end clears the half width.
+TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
+  struct Case {
+    Cpu cpu;
+    std::string text;
+    Lines members;  // "name width mask offset" of the plain members, in order
+  } cases[] = {
+      {Cpu::kH8,
+       "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
+       "unsigned short X;\nunsigned long Y;\n} R;\nunsigned short Z;\n",
+       {"name=WORD width=16 mask=0xffff offset=0", "name=H width=8 mask=0xff offset=0",
+        "name=L width=8 mask=0xff offset=1", "name=X width=8 mask=0xff offset=0",
+        "name=Y width=8 mask=0xff offset=0", "name=Z width=16 mask=0xffff offset=0"}},
+      // In a 32-bit union the halves are 16 bits wide; so are the later
+      // members, byte-typed ones included, with mask 0xff.
+      {Cpu::kSh,
+       "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
+       "unsigned long LONG2;\nunsigned short WORD2;\nunsigned char C;\n} R;\n"
+       "unsigned long Z;\n",
+       {"name=LONG width=32 mask=0xffffffff offset=0", "name=H width=16 mask=0xffff offset=0",
+        "name=L width=16 mask=0xffff offset=2", "name=LONG2 width=16 mask=0xff offset=0",
+        "name=WORD2 width=16 mask=0xff offset=0", "name=C width=16 mask=0xff offset=0",
+        "name=Z width=32 mask=0xffffffff offset=0"}},
+      // Half names act in a struct as well, outside any union: the half
+      // width then holds to the end of the top-level statement.
+      {Cpu::kSh,
+       "struct {\nunsigned char L;\nunsigned short X;\nunsigned long Y;\n};\nunsigned short Z;\n",
+       {"name=L width=8 mask=0xff offset=0", "name=X width=8 mask=0xff offset=1",
+        "name=Y width=8 mask=0xff offset=2", "name=Z width=16 mask=0xffff offset=0"}},
+      // The end of a union clears the half width inside a statement too.
+      {Cpu::kH8,
+       "struct {\nunion {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} "
+       "BYTE;\n} R;\nunsigned short N;\n};\n",
+       {"name=WORD width=16 mask=0xffff offset=0", "name=H width=8 mask=0xff offset=0",
+        "name=L width=8 mask=0xff offset=1", "name=N width=16 mask=0xffff offset=2"}},
+      // "A" and "B" are halves too (when they are not bit fields).
+      {Cpu::kSh,
+       "union {\nunsigned short WORD;\nstruct {\nunsigned char A;\nunsigned char B;\n} BYTE;\n"
+       "unsigned short X;\n} R;\n",
+       {"name=WORD width=16 mask=0xffff offset=0", "name=A width=8 mask=0xff offset=0",
+        "name=B width=8 mask=0xff offset=1", "name=X width=8 mask=0xff offset=0"}},
+  };
+  // Each text is a top-level union followed by one more member Z (a
+  // statement of its own, so its offset starts again at 0).
+  for (const Case& c : cases) {
+    ParsedHeader p(c.text, c.cpu);
+    SCOPED_TRACE(c.text);
+    Lines got;
+    for (int32_t i = 0; i < p.tables().index_b; ++i) {
+      if (p.tables().member(i).kind == kKindMember) {
+        got.push_back(p.member(i, "name width mask offset"));
+      }
+    }
+    EXPECT_EQ(got, c.members);
+  }
+}
+
+// A 32-bit bit field declared while the half width is in force is split
+// into two 16-bit records: the copy lies 2 bytes further in the 16- and
+// 32-bit layouts, at the same offset in the pointer layout.
+TEST(StatementParser, ThirtyTwoBitFieldUnderHalfWidthIsSplit) {
+  ParsedHeader p(
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
+      "struct {\nunsigned long D:32;\n} BIT;\n"
+      "struct {\nvoid *P:32;\n} PTR;\n"
+      "struct {\nunsigned long E:16;\n} HALF;\n"
+      "} R;\n",
+      Cpu::kSh);
+  const int32_t d = p.index_of("D");
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(p.members("name offset width mask top_mask bit_width bits_used", d, d + 2),
+            (Lines{std::to_string(d) +
+                       ": name=D offset=0 width=16 mask=0xffff top_mask=0xffff bit_width=16 "
+                       "bits_used=32",
+                   std::to_string(d + 1) +
+                       ": name=D offset=2 width=16 mask=0xffff top_mask=0xffff bit_width=16 "
+                       "bits_used=32"}));
+  const int32_t ptr = p.index_of("P");
+  EXPECT_EQ(
+      p.members("name offset width mask bit_width", ptr, ptr + 2),
+      (Lines{std::to_string(ptr) + ": name=P offset=0 width=32 mask=0xffffffff bit_width=16",
+             std::to_string(ptr + 1) + ": name=P offset=0 width=32 mask=0xffffffff bit_width=16"}));
+  // A field of another width is not split.
+  const int32_t e = p.index_of("E");
+  EXPECT_EQ(p.member(e, "bit_width"), "bit_width=16");
+  EXPECT_EQ(p.member(e + 1, "kind"), "kind=32768");
+  // A quarter-named field in the 16-bit layout: the first record is kept by
+  // the split's own advance, the copy is dropped.
+  ParsedHeader h(
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n"
+      "struct {\nunsigned long HH:32;\nunsigned long LL;\n} Q;\n} R;\n");
+  const int32_t hh = h.index_of("HH");
+  EXPECT_EQ(h.members("name offset bit_width dropped", hh, hh + 2),
+            (Lines{std::to_string(hh) + ": name=HH offset=0 bit_width=16 dropped=1",
+                   std::to_string(hh + 1) + ": name= offset=0 bit_width=0 dropped=0"}));
+  EXPECT_EQ(h.member(hh + 1, "kind"), "kind=32768");
+  // Without a half member there is no split.
+  ParsedHeader q("union {\nunsigned long LONG;\nstruct {\nunsigned long D:32;\n} BIT;\n} R;\n");
+  EXPECT_EQ(q.member(q.index_of("D"), "offset width mask bit_width"),
+            "offset=0 width=32 mask=0xffffffff bit_width=32");
+  EXPECT_EQ(q.member(q.index_of("D") + 1, "kind"), "kind=32768");
+}
+
+// Quarter names ("HH", "HL", "LH", "LL") leave no record in the 8- and
+// 16-bit layouts (the next member is written into the cleared record);
+// in the 32-bit and pointer layouts they stay.
+TEST(StatementParser, QuarterMembersDroppedInByteAndHalfLayoutsKeptInLongOnes) {
+  struct Case {
+    Cpu cpu;
+    std::string member;
+    bool kept;
+  } cases[] = {
+      {Cpu::kSh, "unsigned char HH", false},
+      {Cpu::kSh, "unsigned char HL[2]", false},
+      {Cpu::kSh, "unsigned char LH:4", false},
+      {Cpu::kSh, "char *LL", false},  // a pointer in the 8-bit layout
+      {Cpu::kSh, "unsigned short HH", false},
+      {Cpu::kH8, "unsigned int LL", false},
+      {Cpu::kH8, "T_X HL", false},
+      {Cpu::kSh, "unsigned long HH", true},
+      {Cpu::kSh, "unsigned int HL", true},
+      {Cpu::kSh, "T_X LH", true},
+      {Cpu::kH8, "unsigned long LL", true},
+      {Cpu::kSh, "void *HH", true},
+      // Not quarter names.
+      {Cpu::kSh, "unsigned char hh", true},
+      {Cpu::kSh, "unsigned char HHH", true},
+      {Cpu::kSh, "unsigned char H", true},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p("struct {\nunsigned char F;\n" + c.member + ";\nunsigned char X;\n};\n", c.cpu);
+    SCOPED_TRACE(std::string(cpu_name(c.cpu)) + " " + c.member);
+    if (c.kept) {
+      EXPECT_EQ(p.member(2, "kind"), "kind=0");
+      EXPECT_EQ(p.index_of("X"), 3);
+    } else {
+      // X takes the dropped member's index and starts from a cleared
+      // record (no dims, bit width or mask left over).
+      EXPECT_EQ(p.index_of("X"), 2);
+      EXPECT_EQ(p.member(2, "name dims bit_width bits_used mask top_mask dropped count"),
+                "name=X dims=0,0,0,0 bit_width=0 bits_used=0 mask=0xff top_mask=0x0 dropped=0 "
+                "count=1");
+    }
+  }
+}
+
+// In a register union of the usual form the quarter view of a 32-bit union
+// comes after its halves: the half width puts the quarters in the 16-bit
+// layout, and they are dropped. A 32-bit union without halves keeps them.
+TEST(StatementParser, QuarterViewsOfThirtyTwoBitUnions) {
+  const std::string quarters =
+      "struct {\nunsigned char HH;\nunsigned char HL;\nunsigned char LH;\nunsigned char LL;\n"
+      "} BYTE;\n";
+  ParsedHeader with_halves(
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n" +
+      quarters + "} R;\n");
+  EXPECT_EQ(with_halves.index_of("HH"), -1);
+  EXPECT_EQ(with_halves.index_of("LL"), -1);
+  ParsedHeader without("union {\nunsigned long LONG;\n" + quarters + "} R;\n");
+  EXPECT_EQ(
+      without.members("name width offset dropped", 3, 7),
+      (Lines{"3: name=HH width=32 offset=0 dropped=1", "4: name=HL width=32 offset=4 dropped=1",
+             "5: name=LH width=32 offset=8 dropped=1", "6: name=LL width=32 offset=12 dropped=1"}));
+}
+
+// A member statement that ends with the user's Yes keeps nothing.
+TEST(StatementParser, AbortInAMemberStatementKeepsNothing) {
+  ParsedHeader p("char A;\nchar *:3;\nchar B;\n", Cpu::kSh, false);
+  p.messages().answer(true);
+  p.parse();
+  EXPECT_EQ(p.log(),
+            (Lines{"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"}));
+  EXPECT_EQ(p.tables().index_b, 2);  // A and its separator
+  EXPECT_EQ(p.members("kind name"), (Lines{"0: kind=0 name=A", "1: kind=-1 name="}));
+}
+
+}  // namespace
+}  // namespace iodef

@@ -1,0 +1,391 @@
+// The declaration tables as the parser leaves them (Part 4.1): the worked
+// example, separators, clearing between runs, the listing of
+// --dump-tables, and tables that run full.
+#include "parser/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "parser/parser_test_util.h"
+#include "parser/table_dump.h"
+
+namespace iodef {
+namespace {
+
+using testing::Cpu;
+using testing::ParsedHeader;
+using Lines = std::vector<std::string>;
+
+// Part 4.1, Example: the logical lines 1 to 19 as a header file.
+constexpr const char* kTimer =
+    "struct st_timer {\n"
+    "    union {\n"
+    "        unsigned char BYTE;\n"
+    "        struct {\n"
+    "            unsigned char IE :1;\n"
+    "            unsigned char MODE :2;\n"
+    "            unsigned char :5;\n"
+    "        } BIT;\n"
+    "    } CTRL;\n"
+    "    unsigned char STAT;\n"
+    "    union {\n"
+    "        unsigned short WORD;\n"
+    "        struct {\n"
+    "            unsigned char H;\n"
+    "            unsigned char L;\n"
+    "        } BYTE;\n"
+    "    } CNT;\n"
+    "};\n"
+    "#define TIMER0 (*(volatile struct st_timer *)0xFFFFB0)\n";
+
+// One row of the example's table; every field not shown is at its initial
+// value, and count is 1 for a plain member and 0 for the other records.
+struct Row {
+  int kind;
+  std::string name, instance;
+  int offset, width;
+  uint32_t mask;
+  int bit_width, bits_used;
+  uint32_t top_mask;
+  int has_halves;
+};
+
+std::string all_fields(const Row& r) {
+  return "kind=" + std::to_string(r.kind) + " name=" + r.name + " instance=" + r.instance +
+         " bits_used=" + std::to_string(r.bits_used) +
+         " type_ref=-1 offset=" + std::to_string(r.offset) + " mask=" + testing::hex(r.mask) +
+         " top_mask=" + testing::hex(r.top_mask) + " width=" + std::to_string(r.width) +
+         " count=" + (r.kind == 0 ? "1" : "0") +
+         " dims=0,0,0,0 bit_width=" + std::to_string(r.bit_width) +
+         " has_halves=" + std::to_string(r.has_halves) + " register_group=0 expanded=0 dropped=0";
+}
+
+// clang-format off
+const Row kTimerRows[] = {
+    //       kind     name    instance offset width mask  bit_width, bits_used, top_mask, has_halves
+    /*  0 */ {5,      "",     "",     0, 4,  0,      0, 0, 0,    0},
+    /*  1 */ {6,      "",     "CTRL", 0, 1,  0,      0, 0, 0,    0},
+    /*  2 */ {0,      "BYTE", "",     0, 8,  0xff,   0, 0, 0,    0},
+    /*  3 */ {5,      "",     "",     0, 1,  0,      0, 0, 0,    0},
+    /*  4 */ {0,      "IE",   "",     0, 8,  0x80,   1, 1, 0x80, 0},
+    /*  5 */ {0,      "MODE", "",     0, 8,  0x60,   2, 3, 0xc0, 0},
+    /*  6 */ {0,      "",     "",     0, 8,  0x1f,   5, 8, 0xf8, 0},
+    /*  7 */ {0x8000, "",     "",     0, 0,  0,      0, 0, 0,    0},
+    /*  8 */ {0x8000, "",     "",     0, 0,  0,      0, 0, 0,    0},
+    /*  9 */ {0,      "STAT", "",     1, 8,  0xff,   0, 0, 0,    0},
+    /* 10 */ {6,      "",     "CNT",  2, 2,  0,      0, 0, 0,    1},
+    /* 11 */ {0,      "WORD", "",     2, 16, 0xffff, 0, 0, 0,    0},
+    /* 12 */ {5,      "",     "",     2, 2,  0,      0, 0, 0,    0},
+    /* 13 */ {0,      "H",    "",     2, 8,  0xff,   0, 0, 0,    0},
+    /* 14 */ {0,      "L",    "",     3, 8,  0xff,   0, 0, 0,    0},
+    /* 15 */ {0x8000, "",     "",     0, 0,  0,      0, 0, 0,    0},
+    /* 16 */ {0x8000, "",     "",     0, 0,  0,      0, 0, 0,    0},
+    /* 17 */ {0x8000, "",     "",     0, 0,  0,      0, 0, 0,    0},
+    /* 18 */ {-1,     "",     "",     0, 0,  0,      0, 0, 0,    0},
+};
+// clang-format on
+
+Lines rows_as_lines(const std::vector<Row>& rows) {
+  Lines out;
+  for (size_t i = 0; i < rows.size(); ++i)
+    out.push_back(std::to_string(i) + ": " + all_fields(rows[i]));
+  return out;
+}
+
+// The example gives exactly member records 0 to 18, one type entry and one
+// address record, with either keyword table (the example has no "int").
+TEST(DeclarationTables, TimerExampleGivesRecordsZeroToEighteen) {
+  const std::vector<Row> rows(std::begin(kTimerRows), std::end(kTimerRows));
+  for (Cpu cpu : {Cpu::kH8, Cpu::kSh}) {
+    ParsedHeader p(kTimer, cpu);
+    SCOPED_TRACE(cpu_name(cpu));
+    EXPECT_EQ(p.tables().index_b, 19);
+    EXPECT_EQ(p.members(ParsedHeader::kAllFields), rows_as_lines(rows));
+    EXPECT_EQ(p.tables().index_i, 1);
+    EXPECT_EQ(p.type(0), "st_timer 0");
+    EXPECT_EQ(p.addresses(), Lines{"TIMER0 st_timer 0xffffb0 0"});
+    EXPECT_TRUE(p.log().empty());
+    EXPECT_TRUE(p.run().convert_ok);
+  }
+}
+
+// Where the keyword tables differ: with 'unsigned int WORD' instead of
+// 'unsigned short WORD' the H8 table gives the example's records unchanged,
+// while in the SH table "int" is a 32-bit word, so the union CNT is a 32-bit
+// union and its "H" and "L" members become 16-bit halves (Parts 4.2, 4.4).
+TEST(DeclarationTables, TimerExampleWithIntDependsOnTheKeywordTable) {
+  std::string text = kTimer;
+  text.replace(text.find("unsigned short WORD"), 19, "unsigned int WORD");
+  std::vector<Row> rows(std::begin(kTimerRows), std::end(kTimerRows));
+
+  ParsedHeader h8(text, Cpu::kH8);
+  EXPECT_EQ(h8.members(ParsedHeader::kAllFields), rows_as_lines(rows));
+
+  // SH: WORD is 32 bits wide; H takes the 32-bit layout (4 bytes) and
+  // becomes a 16-bit half; L, now under the half width, is a 16-bit member
+  // placed after it. The union moves the offset by its largest record (4).
+  rows[0].width = 6;
+  rows[10].width = 6;
+  rows[11].width = 32;
+  rows[11].mask = 0xffffffff;
+  rows[12].width = 6;
+  rows[13].width = 16;
+  rows[13].mask = 0xffff;
+  rows[14].offset = 6;
+  rows[14].width = 16;
+  rows[14].mask = 0xffff;
+  ParsedHeader sh(text, Cpu::kSh);
+  EXPECT_EQ(sh.members(ParsedHeader::kAllFields), rows_as_lines(rows));
+  EXPECT_EQ(sh.addresses(), Lines{"TIMER0 st_timer 0xffffb0 0"});
+}
+
+TEST(DeclarationTables, SeparatorsFollowStatementsButNeverASeparator) {
+  struct Case {
+    std::string text;
+    Lines kinds;
+  } cases[] = {
+      // An empty input: one separator.
+      {"", {"0: kind=-1"}},
+      {"// only a comment\n\n", {"0: kind=-1"}},
+      // Two definitions add no member records: one separator in all.
+      {"#define A 1\n#define B 2\n", {"0: kind=-1"}},
+      {"char A;\n#define B 2\n#define C 3\nchar D;\n",
+       {"0: kind=0", "1: kind=-1", "2: kind=0", "3: kind=-1"}},
+      // A "}" line at top level is ignored.
+      {"char A;\n}\n} X;\nchar B;\n", {"0: kind=0", "1: kind=-1", "2: kind=0", "3: kind=-1"}},
+      // The input ends inside a body: marker and separator still follow.
+      {"struct {\nchar A;\n", {"0: kind=5", "1: kind=0", "2: kind=32768", "3: kind=-1"}},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p(c.text);
+    EXPECT_EQ(p.members("kind"), c.kinds) << c.text;
+    EXPECT_EQ(p.tables().index_i, 0);
+    EXPECT_EQ(p.tables().index_d, 0);
+  }
+}
+
+// A second run in the same process starts from cleared tables and parser
+// state: no tag, member or address of the first run is found.
+TEST(DeclarationTables, ASecondRunStartsFromClearedTables) {
+  ParsedHeader p(
+      "struct st_a {\nunsigned long X;\n};\n"
+      "#define A (*(volatile struct st_a *)0x100)\n"
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} W;\n} R;\n",
+      Cpu::kSh);
+  ASSERT_EQ(p.tables().index_i, 1);
+  ASSERT_EQ(p.tables().index_d, 1);
+  p.parse(
+      "struct {\nstruct st_a A1;\n};\n"
+      "#define B (*(volatile unsigned char *)(A+1))\n"
+      "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\n} W;\n} R;\n",
+      Cpu::kH8);
+  // st_a is a new tag again, not a reference; "A" has no address any more
+  // (decimal_value of "A" is 0); the half member of the 16-bit union is 8
+  // bits wide, since saved_union_type was reset with the run.
+  // ('struct st_a A1' defines st_a anew, without a body: an
+  // end-of-aggregate marker.)
+  EXPECT_EQ(p.member(1, "kind type_ref name"), "kind=32768 type_ref=-1 name=");
+  EXPECT_EQ(p.tables().index_i, 1);
+  EXPECT_EQ(p.type(0), "st_a 1");
+  EXPECT_EQ(p.addresses(), Lines{"B - 0x1 8"});
+  EXPECT_EQ(p.member("H", "width mask"), "width=8 mask=0xff");
+  EXPECT_EQ(p.index_of("X"), -1);
+}
+
+// Every item of the parser state starts each run at its initial value: a
+// run after one that stopped inside bodies, or after one that left the
+// parser state far from its initial values, reads a header exactly as a
+// first run does.
+TEST(DeclarationTables, EveryRunStartsFromTheInitialParserState) {
+  std::string probe =
+      // Classified as a union's first member if last_keyword were still 6;
+      // 8 bits wide unless half_width or union_type were left over.
+      "unsigned short W;\nstruct {\nunsigned char B0:1;\n} S;\nunsigned char C;\n"
+      // 16-bit halves if saved_union_type were left at 3.
+      "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n} R;\n"
+      // A named closing would copy a count if nested_union_pending were set;
+      // a closing without a name takes pending_union_tag.
+      "struct {\nchar X;\n} NAMED;\nstruct {\nchar Y;\n};\n";
+  for (int i = 0; i < 300; ++i) probe += "struct {\n";  // reported once per run
+  std::string stopped_inside_union =
+      "union un_d {\nunion {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n"
+      "char *:3;\n";
+  std::string deep_then_union;
+  for (int i = 0; i < 300; ++i) deep_then_union += "struct {\n";
+  deep_then_union = "union un_e {\n" + deep_then_union + "#define A (((((1)))))\nunion {\n";
+
+  for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {
+    SCOPED_TRACE(cpu_name(cpu));
+    ParsedHeader first(probe, cpu, false);
+    first.messages().answer(false);
+    first.parse();
+    const std::string want = dump_tables(first.run());
+    const Lines want_log = first.log();
+    ASSERT_EQ(want_log.size(), 2u);
+    ASSERT_EQ(first.member("B0", "width"), "width=8");
+
+    ParsedHeader p(stopped_inside_union, cpu, false);
+    p.messages().answer(true);  // the syntax problem: abort inside the union
+    p.parse();
+    ASSERT_TRUE(p.run().abort_run);
+    p.messages().clear();
+    p.messages().answer(false);
+    p.parse(probe, cpu);
+    EXPECT_EQ(dump_tables(p.run()), want);
+    EXPECT_EQ(p.log(), want_log);
+    EXPECT_FALSE(p.run().abort_run);
+
+    ParsedHeader q(deep_then_union, cpu, false);
+    q.messages().answer(false);
+    q.parse();
+    ASSERT_EQ(q.log().size(), 2u);
+    q.messages().clear();
+    q.messages().answer(false);
+    q.parse(probe, cpu);
+    EXPECT_EQ(dump_tables(q.run()), want);
+    EXPECT_EQ(q.log(), want_log);
+  }
+}
+
+// The documented layout of "iodefconv --dump-tables" (table_dump.h).
+TEST(DeclarationTables, DumpListsEveryRecordOnOneLine) {
+  ParsedHeader p(
+      "struct st_a {\n"
+      "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
+      "} R;\n"
+      "unsigned char B0:1;\nunsigned char X[2][3];\n};\n"
+      "#define A (*(volatile struct st_a *)0xFFFF8000)\n"
+      "#define P ((volatile struct st_a *)0x10)\n");
+  EXPECT_EQ(dump_tables(p.run()),
+            "# member table: 12 records\n"
+            "member 0 kind=5 name= instance= offset=0 width=9 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 1 kind=6 name= instance=R offset=0 width=2 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=h\n"
+            "member 2 kind=0 name=WORD instance= offset=0 width=16 count=1 mask=0x0000ffff "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 3 kind=5 name= instance= offset=0 width=2 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 4 kind=0 name=H instance= offset=0 width=8 count=1 mask=0x000000ff "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 5 kind=0 name=L instance= offset=1 width=8 count=1 mask=0x000000ff "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 6 kind=32768 name= instance= offset=0 width=0 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 7 kind=32768 name= instance= offset=0 width=0 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 8 kind=0 name=B0 instance= offset=2 width=8 count=1 mask=0x00000080 "
+            "top_mask=0x00000080 bit_width=1 bits_used=1 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 9 kind=0 name=X instance= offset=3 width=8 count=6 mask=0x000000ff "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=2,3,0,0 flags=-\n"
+            "member 10 kind=32768 name= instance= offset=0 width=0 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "member 11 kind=-1 name= instance= offset=0 width=0 count=0 mask=0x00000000 "
+            "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
+            "# type table: 1 records\n"
+            "type 0 tag=st_a member_index=0\n"
+            "# address table: 2 records\n"
+            "address 0 name=A tag=st_a address=0xffff8000 width=0\n"
+            "address 1 name=P tag=st_a address=0x00000010 width=32\n");
+}
+
+// --- Tables that run full (Parts 2.2, 4.1) --------------------------------
+//
+// Each input fills its table exactly: the record at index 0xFFFFF is
+// completed by the statement on the input's last line. The advance that
+// completes it reports the full table with that line's number (the reader
+// has already counted the line's end), the parse stops there, and no record
+// is ever stored at index 0x100000. A report one record early would name an
+// earlier line; one record late there would be no report at all.
+
+constexpr int32_t kLast = kTableCapacity - 1;  // 0xFFFFF
+
+std::string full_message(const char* counter, int32_t line) {
+  return std::string("! ") + counter + "の値が許容量を超えました。:" + std::to_string(line) +
+         "行目";
+}
+
+// Lines "<prefix><hex number><suffix>" for the numbers first..last.
+std::string numbered_lines(const char* prefix, int32_t first, int32_t last, const char* suffix) {
+  std::string out;
+  out.reserve(static_cast<size_t>(last - first + 1) * 16);
+  char buf[64];
+  for (int32_t i = first; i <= last; ++i) {
+    int n = std::snprintf(buf, sizeof buf, "%s%x%s\n", prefix, static_cast<unsigned>(i), suffix);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+void expect_stopped(ParsedHeader& p) {
+  EXPECT_TRUE(p.run().abort_run);
+  EXPECT_FALSE(p.run().convert_ok);
+}
+
+TEST(DeclarationTables, MemberTableRunsFullAtItsLastRecord) {
+  // Line 1 opens a struct (record 0); lines 2 to 0x100000 each declare one
+  // member (records 1 to 0xFFFFF). What follows is never parsed.
+  std::string text = "struct{\n";
+  text.reserve(2 * kTableCapacity + 64);
+  for (int32_t i = 1; i <= kLast; ++i) text += "c\n";
+  text += "}\n#define A *\nstruct st_x {\n";
+  ParsedHeader p(text);
+  EXPECT_EQ(p.log(), Lines{full_message("index_b", kLast + 2)});
+  expect_stopped(p);
+  const Tables& t = p.tables();
+  EXPECT_EQ(t.index_b, kTableCapacity);
+  EXPECT_EQ(p.member(kLast, "kind name width"), "kind=0 name= width=32");
+  EXPECT_EQ(t.member_storage(), kTableCapacity);  // nothing stored at 0x100000
+  EXPECT_EQ(t.index_i, 0);
+  EXPECT_EQ(t.index_d, 0);
+}
+
+TEST(DeclarationTables, TypeTableRunsFullAtItsLastEntry) {
+  // 'union u {' enters tag u (entry 0) and the union record (member 0).
+  // Each 'union tN x' enters a new tag without a body (entries 1 to
+  // 0xFFFFE) and one end-of-aggregate marker (members 1 to 0xFFFFE). The
+  // closing "}" without a name enters the pending union tag once more: entry
+  // 0xFFFFF, while the member table has reached only 0xFFFFF.
+  std::string text = "union u {\n" + numbered_lines("union t", 1, kLast - 1, " x") + "}\n";
+  text += "#define A *\nstruct st_x {\n";
+  ParsedHeader p(text);
+  EXPECT_EQ(p.log(), Lines{full_message("index_i", kLast + 2)});
+  expect_stopped(p);
+  const Tables& t = p.tables();
+  EXPECT_EQ(t.index_i, kTableCapacity);
+  EXPECT_EQ(t.index_b, kLast);
+  EXPECT_EQ(p.type(1), "t1 1");
+  EXPECT_EQ(p.type(kLast - 1), "tffffe " + std::to_string(kLast - 1));
+  EXPECT_EQ(p.type(kLast), "tffffe " + std::to_string(kLast));
+  // Nothing stored at 0x100000: the lookup gives the cleared entry that any
+  // index outside the table gives.
+  EXPECT_EQ(&t.type(kTableCapacity), &t.type(-1));
+  EXPECT_EQ(p.member(0, "kind instance"), "kind=6 instance=");  // the closing went no further
+  EXPECT_EQ(t.index_d, 0);
+}
+
+TEST(DeclarationTables, AddressTableRunsFullAtItsLastRecord) {
+  // Lines 1 to 0x100000 each keep one address definition (records 0 to
+  // 0xFFFFF); definitions add no member records, only the separator after
+  // the first one.
+  // (One name for all: the lookups of kept names then stay small.)
+  std::string text;
+  text.reserve(12 * kTableCapacity + 64);
+  for (int32_t i = 0; i <= kLast; ++i) text += "#define A *\n";
+  text += "char X;\nstruct st_x {\n";
+  ParsedHeader p(text);
+  EXPECT_EQ(p.log(), Lines{full_message("index_d", kLast + 2)});
+  expect_stopped(p);
+  const Tables& t = p.tables();
+  EXPECT_EQ(t.index_d, kTableCapacity);
+  EXPECT_EQ(p.address(kLast), "A - 0x0 0");
+  EXPECT_EQ(&t.address(kTableCapacity), &t.address(-1));
+  EXPECT_EQ(p.members("kind"), Lines{"0: kind=-1"});
+  EXPECT_EQ(t.index_i, 0);
+}
+
+}  // namespace
+}  // namespace iodef
