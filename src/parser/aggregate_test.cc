@@ -1,6 +1,6 @@
-// Struct and union bodies (Part 4.3): tags, references, bodies, closing
+// Struct and union bodies: tags, references, bodies, closing
 // names, pending union tags, register groups, halves, union sizes, and the
-// nesting limit decided in issue 4.
+// nesting limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -380,8 +380,7 @@ TEST(AggregateParser, InputEndingInsideBodies) {
 
 // End of input inside a body is the end of the body, whatever token the
 // last statement read last: no name is stored, not even a pending union tag
-// (Part 4.3, Failure handling; the closing does not read a token after the
-// end of the input).
+// (the closing does not read a token after the end of the input).
 TEST(AggregateParser, InputEndingAfterAStatementThatLeftItsLineUnread) {
   const std::string texts[] = {
       "struct st_a {\nchar X;\n};\nunion un_e {\nstruct st_a A1 more words",
@@ -398,7 +397,7 @@ TEST(AggregateParser, InputEndingAfterAStatementThatLeftItsLineUnread) {
   }
 }
 
-// Nesting far beyond any real header (decided in issue 4): one syntax
+// Nesting far beyond any real header: one syntax
 // problem is reported where the limit is passed, no deeper body is entered,
 // and the parse ends normally. The lines of the bodies that were not
 // entered are read at the deepest level (each "struct {" there becomes an

@@ -1,4 +1,4 @@
-// Member declarators (Part 4.4): bit_mask, bit fields, array dimensions,
+// Member declarators: bit_mask, bit fields, array dimensions,
 // pointers, half and quarter names, and the syntax problems they report.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(MemberDeclarator, BitMask) {
     int32_t shift, n, unit;
     uint32_t mask;
   } cases[] = {
-      // The values listed in Part 4.4.
+      // Values worked out by hand, one per rule of the mask.
       {0, 1, 8, 0x80},
       {1, 2, 8, 0x60},
       {3, 5, 8, 0x1f},

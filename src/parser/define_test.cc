@@ -1,6 +1,6 @@
-// Address definitions (Part 4.5): every form of the forms table, function-
-// like macros, names in expressions, the value that goes back to the first
-// "(" once (decided in issue 4), and the nesting limit.
+// Address definitions: every form of definition, function-like macros,
+// names in expressions, the value that goes back to the first "(" only once,
+// and the nesting limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +41,8 @@ void check_forms(const std::vector<FormCase>& cases) {
   }
 }
 
-// Part 4.5, "Forms and their records", row by row.
+// Every form of address definition, row by row: what is kept, with which tag,
+// address and width.
 TEST(AddressDefinition, FormsTable) {
   check_forms({
       // Register blocks: struct or union, with or without "volatile", with
@@ -149,7 +150,7 @@ TEST(AddressDefinition, ExpressionsAndEarlierNames) {
   });
 }
 
-// Further rules of Part 4.5: a further value replaces the address, a
+// Further rules of address definitions: a further value replaces the address, a
 // surplus ")" ends the definition, missing ")" are harmless, and a type
 // word alone keeps a record.
 TEST(AddressDefinition, FurtherValuesAndParentheses) {
@@ -173,7 +174,7 @@ TEST(AddressDefinition, FurtherValuesAndParentheses) {
 // A value met after the first "(" before any type word goes back to that
 // "(" and is evaluated as the whole parenthesised expression; a value that
 // comes back after that is evaluated where it stands (at most one going
-// back per definition, decided in issue 4). The record is then kept by the
+// back per definition). The record is then kept by the
 // usual rule, and the parse ends.
 TEST(AddressDefinition, ValueGoesBackToTheFirstParenthesisOnce) {
   check_forms({
@@ -198,7 +199,7 @@ TEST(AddressDefinition, ValueGoesBackToTheFirstParenthesisOnce) {
   });
 }
 
-// A definition nested far deeper than any real header (decided in issue 4):
+// A definition nested far deeper than any real header:
 // one syntax problem, no deeper descent, and the parse goes on.
 TEST(AddressDefinition, DeepParenthesesReportOnceAndEnd) {
   constexpr int kParens = 100000;

@@ -98,7 +98,7 @@ class ParsedHeader {
 
   // The fields of member record i named in `fields` (separated by blanks),
   // as "field=value" joined by one blank. Field names are those of the
-  // member record (Part 4.1), with "instance" for instance_name; masks are
+  // member record, with "instance" for instance_name; masks are
   // written in hex without leading zeros, dims as d0,d1,d2,d3.
   std::string member(int32_t i, std::string_view fields) const {
     const Tables& t = tables();

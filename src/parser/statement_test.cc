@@ -1,4 +1,4 @@
-// The statement parser (Part 4.2): the statement loop, the classification
+// The statement parser: the statement loop, the classification
 // of a union's first member, the storage unit of a member statement, unit
 // sharing, the bit-field split and dropped quarter members.
 #include <gtest/gtest.h>
@@ -319,7 +319,7 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
       {"unsigned char A:3;\nunsigned char B:5;\n",
        {"1: name=A offset=0 mask=0xe0 bits_used=3", "2: name=B offset=0 mask=0x1f bits_used=8"},
        1},
-      // Part 4.4: widths 1, 2, 5 and then 1 in byte units.
+      // Widths 1, 2, 5 and then 1 in byte units.
       {"unsigned char A:1;\nunsigned char B:2;\nunsigned char C:5;\nunsigned char D:1;\n",
        {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x60 bits_used=3",
         "3: name=C offset=0 mask=0x1f bits_used=8", "4: name=D offset=1 mask=0x80 bits_used=1"},
@@ -377,7 +377,7 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
 }
 
 // After a half member, 16- and 32-bit members of the same union take the
-// half width and mask 0xff, whatever their name (decided in issue 4); the
+// half width and mask 0xff, whatever their name; the
 // union's end clears the half width.
 TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
   struct Case {

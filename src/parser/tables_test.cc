@@ -1,4 +1,4 @@
-// The declaration tables as the parser leaves them (Part 4.1): the worked
+// The declaration tables as the parser leaves them: the worked
 // example, separators, clearing between runs, the listing of
 // --dump-tables, and tables that run full.
 #include "parser/tables.h"
@@ -19,7 +19,8 @@ using testing::Cpu;
 using testing::ParsedHeader;
 using Lines = std::vector<std::string>;
 
-// Part 4.1, Example: the logical lines 1 to 19 as a header file.
+// A timer block with a bit view, a byte and a word with halves, as a header
+// file.
 constexpr const char* kTimer =
     "struct st_timer {\n"
     "    union {\n"
@@ -115,7 +116,7 @@ TEST(DeclarationTables, TimerExampleGivesRecordsZeroToEighteen) {
 // Where the keyword tables differ: with 'unsigned int WORD' instead of
 // 'unsigned short WORD' the H8 table gives the example's records unchanged,
 // while in the SH table "int" is a 32-bit word, so the union CNT is a 32-bit
-// union and its "H" and "L" members become 16-bit halves (Parts 4.2, 4.4).
+// union and its "H" and "L" members become 16-bit halves.
 TEST(DeclarationTables, TimerExampleWithIntDependsOnTheKeywordTable) {
   std::string text = kTimer;
   text.replace(text.find("unsigned short WORD"), 19, "unsigned int WORD");
@@ -292,7 +293,7 @@ TEST(DeclarationTables, DumpListsEveryRecordOnOneLine) {
             "address 1 name=P tag=st_a address=0x00000010 width=32\n");
 }
 
-// --- Tables that run full (Parts 2.2, 4.1) --------------------------------
+// --- Tables that run full --------------------------------
 //
 // Each input fills its table exactly: the record at index 0xFFFFF is
 // completed by the statement on the input's last line. The advance that
