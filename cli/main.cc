@@ -97,9 +97,11 @@ int run_cli(int argc, char** argv) {
 
   auto run = std::make_unique<iodef::Run>(messages);
   if (dump) {
-    if (!iodef::parse_only(*run, options)) return 1;
-    iodef::write_console(stdout, iodef::dump_tables(*run));
-    return 0;
+    // The tables are shown also after a reported problem: that is when they
+    // help most. Only an input that could not be read leaves them empty.
+    bool ok = iodef::parse_only(*run, options);
+    if (run->tables.index_b > 0) iodef::write_console(stdout, iodef::dump_tables(*run));
+    return ok ? 0 : 1;
   }
   if (!iodef::run_conversion(*run, options)) return 1;
   if (quiet) return 0;
