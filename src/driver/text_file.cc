@@ -131,6 +131,17 @@ size_t TextInput::read_block(char* dst, size_t cap) {
   size_t out = 0;
   while (out < cap && !ended_) {
     if (raw_pos_ == raw_len_ && !refill(0)) break;
+    // Bytes up to the next CR or 0x1A go across as they are.
+    const char* run = raw_.get() + raw_pos_;
+    size_t n = std::min(raw_len_ - raw_pos_, cap - out);
+    if (const void* cr = std::memchr(run, '\r', n))
+      n = static_cast<size_t>(static_cast<const char*>(cr) - run);
+    if (const void* eof = std::memchr(run, '\x1a', n))
+      n = static_cast<size_t>(static_cast<const char*>(eof) - run);
+    std::memcpy(dst + out, run, n);
+    out += n;
+    raw_pos_ += n;
+    if (out == cap || raw_pos_ == raw_len_) continue;
     char c = raw_[raw_pos_];
     if (c == '\x1a') {
       ended_ = true;

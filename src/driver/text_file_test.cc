@@ -44,6 +44,17 @@ TEST(TextInput, ReadsAsWindowsTextMode) {
   }
 }
 
+// The source is read 64 KiB at a time: a CR LF or a 0x1A at the edge of
+// such a read is treated as anywhere else.
+TEST(TextInput, CrLfAndEndMarkAcrossSourceReads) {
+  for (size_t pad = 65533; pad <= 65537; ++pad) {
+    const std::string x(pad, 'x');
+    EXPECT_EQ(read_all(x + "\r\n\r\r\nz", 65536), x + "\n\r\nz") << pad;
+    EXPECT_EQ(read_all(x + "\x1a\r\n", 65536), x) << pad;
+    EXPECT_EQ(read_all(x + "\r", 4096), x + "\r") << pad;
+  }
+}
+
 TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
   std::string out;
   MemorySink sink(out);

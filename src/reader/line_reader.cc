@@ -43,9 +43,33 @@ void hand_back(ReaderState& r, int c, bool ahead) {
   ++r.pending_count;
 }
 
+// The unread bytes of the current block, when no character is handed back;
+// null otherwise. The fast paths below work on these directly.
+const unsigned char* block_bytes(const ReaderState& r, const unsigned char** end) {
+  if (r.pending_count != 0 || r.read_pos == r.read_count) return nullptr;
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(r.read_buffer.get());
+  *end = base + r.read_count;
+  return base + r.read_pos;
+}
+
+void consumed_up_to(ReaderState& r, const unsigned char* p) {
+  r.read_pos = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(r.read_buffer.get()));
+}
+
 // Drops a line comment: everything up to and including the next line end.
 void skip_line_comment(Run& run) {
   for (;;) {
+    const unsigned char* end;
+    if (const unsigned char* p = block_bytes(run.reader, &end)) {
+      while (p < end && !is_line_end(*p)) ++p;
+      if (p < end) {
+        consumed_up_to(run.reader, p + 1);
+        ++run.reader.line_number;
+        return;
+      }
+      consumed_up_to(run.reader, p);
+      continue;
+    }
     int c = next_char(run);
     if (c == kEndOfInput) return;
     if (c == kLineEnd) {
@@ -60,6 +84,22 @@ void skip_line_comment(Run& run) {
 void skip_block_comment(Run& run) {
   int prev = 0;
   for (;;) {
+    const unsigned char* end;
+    if (const unsigned char* p = block_bytes(run.reader, &end)) {
+      for (; p < end; ++p) {
+        if (is_line_end(*p)) {
+          ++run.reader.line_number;
+          prev = 0;
+        } else if (prev == '*' && *p == '/') {
+          consumed_up_to(run.reader, p + 1);
+          return;
+        } else {
+          prev = *p;
+        }
+      }
+      consumed_up_to(run.reader, p);
+      continue;
+    }
     int c = next_char(run);
     if (c == kEndOfInput) return;
     if (c == kLineEnd) ++run.reader.line_number;
@@ -94,6 +134,27 @@ void read_line(Run& run) {
     bool semicolon = false;
     if (!(r.end_of_file && r.pending_count == 0)) {
       for (;;) {
+        // Runs of ordinary bytes go straight from the block: visible bytes
+        // other than '/' and ';' are kept as they are, and a run of blanks
+        // is kept as its first byte (or dropped, by the rules below).
+        const unsigned char* end;
+        if (const unsigned char* p = block_bytes(r, &end)) {
+          const unsigned char* start = p;
+          if (is_visible(*p) && *p != '/' && *p != ';' && !semicolon) {
+            while (p < end && is_visible(*p) && *p != '/' && *p != ';') ++p;
+            line.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+            consumed_up_to(r, p);
+            continue;
+          }
+          if (is_blank(*p)) {
+            while (p < end && is_blank(*p)) ++p;
+            if (!(line.empty() || semicolon || is_blank(static_cast<unsigned char>(line.back())))) {
+              line.push_back(static_cast<char>(*start));
+            }
+            consumed_up_to(r, p);
+            continue;
+          }
+        }
         int c = next_char(run);
         if (c == kEndOfInput) break;
         if (c == kLineEnd) {
@@ -121,7 +182,8 @@ void read_line(Run& run) {
             break;
           }
           line.push_back(static_cast<char>(b));
-        } else if (!(line.empty() || semicolon || is_blank(static_cast<unsigned char>(line.back())))) {
+        } else if (!(line.empty() || semicolon ||
+                     is_blank(static_cast<unsigned char>(line.back())))) {
           line.push_back(static_cast<char>(b));
         }
         if (r.end_of_file) break;

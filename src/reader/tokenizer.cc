@@ -1,19 +1,25 @@
 #include "reader/tokenizer.h"
 
+#include <array>
+
 #include "reader/line_reader.h"
 
 namespace iodef {
 
 namespace {
-bool is_punctuation(unsigned char c) {
-  switch (c) {
-    case '&': case '(': case ')': case '*': case '+': case '-': case '/': case ':':
-    case '<': case '>': case '[': case ']': case '{': case '|': case '}':
-      return true;
-    default:
-      return false;
+// What each byte is to the tokenizer.
+enum ByteKind : unsigned char { kBlankByte, kWordByte, kPunctuationByte };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> k{};
+  for (int c = 0; c < 256; ++c) {
+    k[c] = (c >= 0x21 && c <= 0x7f) ? kWordByte : kBlankByte;  // visible bytes make words
   }
-}
+  for (unsigned char c : std::string_view("&()*+-/:<>[]{|}")) k[c] = kPunctuationByte;
+  return k;
+}();
+
+ByteKind kind(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
 
 // Words that say nothing about a register's layout and are dropped.
 bool is_qualifier(std::string_view t) {
@@ -29,7 +35,7 @@ std::string_view next_token(Run& run) {
   t.end_of_line = false;
   for (;;) {
     size_t p = t.scan_pos;
-    while (p < n && is_blank(static_cast<unsigned char>(line[p]))) ++p;
+    while (p < n && kind(line[p]) == kBlankByte) ++p;
     t.scan_pos = p;
     if (p == n) {
       t.end_of_line = true;
@@ -37,17 +43,14 @@ std::string_view next_token(Run& run) {
     }
     t.token_start = p;
     std::string_view token;
-    if (is_punctuation(static_cast<unsigned char>(line[p]))) {
+    if (kind(line[p]) == kPunctuationByte) {
       token = std::string_view(line.data() + p, 1);
       t.scan_pos = p + 1;
     } else {
       size_t e = p;
-      while (e < n && !is_blank(static_cast<unsigned char>(line[e])) &&
-             !is_punctuation(static_cast<unsigned char>(line[e]))) {
-        ++e;
-      }
+      while (e < n && kind(line[e]) == kWordByte) ++e;
       token = std::string_view(line.data() + p, e - p);
-      t.scan_pos = (e < n && is_blank(static_cast<unsigned char>(line[e]))) ? e + 1 : e;
+      t.scan_pos = (e < n && kind(line[e]) == kBlankByte) ? e + 1 : e;
     }
     if (!is_qualifier(token)) return token;
   }
