@@ -6,5 +6,5 @@ scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target iodefconv
 out=$(mktemp -d)/sample.io
-build/default/iodefconv examples/sample.h "$out"
+build/default/iodefconv -o "$out" examples/sample.h
 cat "$out"

@@ -80,9 +80,9 @@ run --cpu arm bits.h
 expect_status 2 "--cpu arm"
 run --on-problem maybe bits.h
 expect_status 2 "--on-problem maybe"
-run -o a.io bits.h b.io
-expect_status 2 "OUTPUT and -o together"
-[ -e bits.io ] || [ -e a.io ] || [ -e b.io ] && fail "a usage error created a file"
+run -o a.io bits.h b.h
+expect_status 2 "-o with two inputs"
+[ -e bits.io ] || [ -e a.io ] && fail "a usage error created a file"
 
 # --- a conversion, and the options in the output's fields
 run bits.h
@@ -100,7 +100,7 @@ expect_status 0 "-q"
 [ -s out ] && fail "-q: printed '$(cat out)'"
 cmp -s quiet.io expected-sh.io || fail "-o quiet.io: differs from expected-sh.io"
 
-run --cpu H8 --compressed --no-auto-update -o h8 bits.h
+run --cpu H8 --compressed --no-auto-update -o h8.io bits.h
 expect_status 0 "--cpu H8 --compressed --no-auto-update"
 crlf "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x03,false,2,0x00)" \
   "IoAdd(B7,         ,0xffff1000,0n00000000000000000000000010000000, 8,0x0b,false,2,0x00)" \
@@ -118,6 +118,15 @@ expect_status 0 "dir.v2/timer.h"
 run timer
 expect_status 0 "timer"
 [ -f timer.io ] || fail "timer did not write timer.io"
+
+# --- several inputs: one run each, in order; one failure fails the whole
+cp bits.h second.h
+run bits.h missing.h second.h
+expect_status 1 "bits.h missing.h second.h"
+expect_file out "$converted bits.io
+$converted second.io" "bits.h missing.h second.h"
+expect_file err "missing.h$cannot_open" "bits.h missing.h second.h"
+cmp -s second.io expected-sh.io || fail "second.h: second.io differs from expected-sh.io"
 
 # --- nothing to write: message 118, an empty output, exit status 1
 printf '/* no definitions */\n' >empty.h

@@ -56,10 +56,11 @@ void parse_closing(Run& run, int32_t agg) {
     a.has_halves = 1;
   }
   if (p.nested_union_pending) {
-    const MemberRecord& first = t.member(agg + 1);
+    const int32_t width = t.member(agg + 1).width;
+    const int32_t count = t.member(agg + 1).count;
     MemberRecord& nested = t.member_at(p.nested_union_index);
-    nested.width = first.width;
-    nested.count = first.count;
+    nested.width = width;
+    nested.count = count;
     p.nested_union_pending = false;
   }
   ++p.named_closings;

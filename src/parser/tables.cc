@@ -21,16 +21,13 @@ T& slot(std::vector<T>& v, int32_t i) {
 }
 }  // namespace
 
+// Storage grows with the input (doubling), so a small header costs little
+// memory; records past what was written read as cleared, which is what
+// clearing the whole table would leave. Growth moves records: code that
+// holds a reference to a record must not write a record past the end of the
+// table's storage while it does.
 void Tables::clear() {
   index_b = index_i = index_d = 0;
-  // The whole capacity is reserved once: records never move, so references
-  // to them stay valid while a parse appends. Pages that are never written
-  // cost no memory.
-  if (members_.capacity() < kTableCapacity) {
-    members_.reserve(kTableCapacity);
-    types_.reserve(kTableCapacity);
-    addresses_.reserve(kTableCapacity);
-  }
   members_.clear();
   types_.clear();
   addresses_.clear();
@@ -78,9 +75,7 @@ int32_t Tables::find_address(std::string_view name) const {
   return it == address_index_.end() ? -1 : it->second;
 }
 
-void Tables::kept_type(int32_t i) {
-  tag_index_.try_emplace(std::string(text(type(i).tag)), i);
-}
+void Tables::kept_type(int32_t i) { tag_index_.try_emplace(std::string(text(type(i).tag)), i); }
 
 void Tables::kept_address(int32_t i) {
   address_index_.try_emplace(std::string(text(address(i).name)), i);

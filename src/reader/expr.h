@@ -10,7 +10,7 @@
 
 namespace iodef {
 
-// Past this depth of parentheses or unary minus the evaluator takes 0 as the
+// Past this depth of parentheses the evaluator takes 0 as the
 // operand instead of descending further, so no line can exhaust the stack.
 inline constexpr int kMaxExprDepth = 256;
 

@@ -193,8 +193,8 @@ expect_box() {  # expect_box STEP TEXT BUTTONS ICON
 }
 
 # ---------------------------------------------------------------- expected
-"$linux_cli" "$files/sample.h" "$work/expected-sh.io" >/dev/null
-"$linux_cli" --cpu h8 --compressed --no-auto-update "$files/sample.h" "$work/expected-h8.io" >/dev/null
+"$linux_cli" -o "$work/expected-sh.io" "$files/sample.h" >/dev/null
+"$linux_cli" --cpu h8 --compressed --no-auto-update -o "$work/expected-h8.io" "$files/sample.h" >/dev/null
 check "the Linux build converts the header" test -s "$work/expected-sh.io"
 
 # ---------------------------------------------------------------- dialog
@@ -277,9 +277,9 @@ gui_pid=""
 
 # ---------------------------------------------------------------- command line
 echo "-- iodefconv.exe"
-(cd "$files" && "$wine" "$win/iodefconv.exe" sample.h cli-sh.io >"$work/cli.out" 2>"$work/cli.err")
+(cd "$files" && "$wine" "$win/iodefconv.exe" -o cli-sh.io sample.h >"$work/cli.out" 2>"$work/cli.err")
 check "iodefconv.exe: cli-sh.io is byte for byte the Linux output" cmp "$work/expected-sh.io" "$files/cli-sh.io"
-(cd "$files" && "$wine" "$win/iodefconv.exe" --cpu h8 -p -j "$(winpath "$files/sample.h")" cli-h8 >/dev/null 2>&1)
+(cd "$files" && "$wine" "$win/iodefconv.exe" --cpu h8 -p -j -o cli-h8.io "$(winpath "$files/sample.h")" >/dev/null 2>&1)
 check "iodefconv.exe --cpu h8 -p -j: the same bytes as on Linux" cmp "$work/expected-h8.io" "$files/cli-h8.io"
 check "iodefconv.exe reports the conversion in Japanese" grep -qF "$converted" "$work/cli.out"
 
