@@ -426,34 +426,40 @@ TEST(Hostile, OutputOnAFullDevice) {
   EXPECT_EQ(messages.log(), Log{"! big.h" + kAnalysisFailed});
 }
 
-// An input that exists but cannot be read: without read permission it
-// cannot be opened; opened, a read that fails ends the run before anything
-// is written.
-TEST(Hostile, InputThatCannotBeRead) {
+// An input that opens but whose reading fails: the run ends before
+// anything is written. /proc/self/mem opens, and reading its first page
+// fails (nothing is mapped at address 0).
+TEST(Hostile, InputWhoseReadFails) {
+  if (!std::ifstream("/proc/self/mem").good()) GTEST_SKIP() << "no /proc/self/mem here";
   TempDir tmp;
   ScriptedMessages messages;
   auto run = std::make_unique<iodef::Run>(messages);
   RunOptions options;
+  options.input_path = "/proc/self/mem";
   options.output_path = tmp.path("out.io");
   options.file_name = "in.h";
+  EXPECT_FALSE(run_conversion(*run, options));
+  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+  EXPECT_EQ(tmp.read("out.io"), "");
+}
 
-  // /proc/self/mem opens, and reading its first page fails (nothing is
-  // mapped at address 0).
-  if (std::ifstream("/proc/self/mem").good()) {
-    options.input_path = "/proc/self/mem";
-    EXPECT_FALSE(run_conversion(*run, options));
-    EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
-    EXPECT_EQ(tmp.read("out.io"), "");
-  }
-
-  messages.clear();
-  options.input_path = tmp.write("in.h", kBlock);
-  fs::permissions(options.input_path, fs::perms::none);
-  if (std::ifstream(options.input_path).good()) {
+// An input without read permission cannot be opened, and an existing output
+// stays as it was. (A socket, above, is the case that holds for root too.)
+TEST(Hostile, InputWithoutReadPermission) {
+  TempDir tmp;
+  const std::string in = tmp.write("in.h", kBlock);
+  fs::permissions(in, fs::perms::none);
+  if (std::ifstream(in).good()) {
     GTEST_SKIP() << "running with the right to read any file (root): a file without read "
                     "permission is still readable";
   }
   tmp.write("out.io", "old");
+  ScriptedMessages messages;
+  auto run = std::make_unique<iodef::Run>(messages);
+  RunOptions options;
+  options.input_path = in;
+  options.output_path = tmp.path("out.io");
+  options.file_name = "in.h";
   EXPECT_FALSE(run_conversion(*run, options));
   EXPECT_EQ(messages.log(), Log{"! in.h" + kOpenFailed});
   EXPECT_EQ(tmp.read("out.io"), "old");
