@@ -1,31 +1,44 @@
 #include "parser/tables.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <malloc.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace iodef {
 
-namespace {
-const MemberRecord kClearMember{};
-const TypeEntry kClearType{};
-const AddressRecord kClearAddress{};
-
-// Grows `v` so that index i exists.
-template <typename T>
-T& slot(std::vector<T>& v, int32_t i) {
-  size_t need = static_cast<size_t>(i) + 1;
-  if (v.size() < need) {
-    v.resize(need);
-  }
-  return v[static_cast<size_t>(i)];
+namespace chunk_memory {
+void* allocate(bool huge) {
+#ifdef _WIN32
+  (void)huge;
+  void* p = _aligned_malloc(kBytes, kBytes);
+#else
+  void* p = std::aligned_alloc(kBytes, kBytes);
+#ifdef MADV_HUGEPAGE
+  if (p && huge) madvise(p, kBytes, MADV_HUGEPAGE);
+#else
+  (void)huge;
+#endif
+#endif
+  if (!p) throw std::bad_alloc();
+  return p;
 }
-}  // namespace
 
-// Storage grows with the input (doubling), so a small header costs little
-// memory; records past what was written read as cleared, which is what
-// clearing the whole table would leave. Growth moves records: code that
-// holds a reference to a record must not write a record past the end of the
-// table's storage while it does.
+void release(void* p) {
+#ifdef _WIN32
+  _aligned_free(p);
+#else
+  std::free(p);
+#endif
+}
+}  // namespace chunk_memory
+
 void Tables::clear() {
   index_b = index_i = index_d = 0;
   members_.clear();
@@ -35,25 +48,6 @@ void Tables::clear() {
   tag_index_.clear();
   address_index_.clear();
 }
-
-const MemberRecord& Tables::member(int32_t i) const {
-  if (i < 0 || static_cast<size_t>(i) >= members_.size()) return kClearMember;
-  return members_[static_cast<size_t>(i)];
-}
-
-const TypeEntry& Tables::type(int32_t i) const {
-  if (i < 0 || static_cast<size_t>(i) >= types_.size()) return kClearType;
-  return types_[static_cast<size_t>(i)];
-}
-
-const AddressRecord& Tables::address(int32_t i) const {
-  if (i < 0 || static_cast<size_t>(i) >= addresses_.size()) return kClearAddress;
-  return addresses_[static_cast<size_t>(i)];
-}
-
-MemberRecord& Tables::member_at(int32_t i) { return slot(members_, i); }
-TypeEntry& Tables::type_at(int32_t i) { return slot(types_, i); }
-AddressRecord& Tables::address_at(int32_t i) { return slot(addresses_, i); }
 
 NameRef Tables::intern(std::string_view s) {
   if (s.empty()) return NameRef{};

@@ -8,9 +8,13 @@
 #ifndef IODEFCONV_PARSER_TABLES_H_
 #define IODEFCONV_PARSER_TABLES_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +68,67 @@ struct AddressRecord {
   int32_t width = 0;
 };
 
+// Memory for record chunks: 2 MiB blocks on a 2 MiB boundary, so that a big
+// table can use huge pages (far fewer page faults while it fills).
+namespace chunk_memory {
+inline constexpr size_t kBytes = size_t{2} << 20;
+void* allocate(bool huge);
+void release(void* p);
+}  // namespace chunk_memory
+
+// Records of one table, kept in chunks that are added as the table fills:
+// storage grows with the input, and records never move, so a reference to a
+// record stays valid while later records are written. A record is
+// initialised when the table first reaches it, so pages that no record
+// reaches are never touched.
+template <typename T>
+class RecordStore {
+  static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
+
+ public:
+  RecordStore() = default;
+  RecordStore(const RecordStore& other) { *this = other; }
+  RecordStore& operator=(const RecordStore& other) {
+    if (this == &other) return *this;
+    clear();
+    for (int32_t i = 0; i < other.size_; ++i) at(i) = other.get(i);
+    return *this;
+  }
+  ~RecordStore() {
+    for (T* c : chunks_) chunk_memory::release(c);
+  }
+
+  // The record at i, or a cleared record where nothing was written.
+  const T& get(int32_t i) const {
+    if (i < 0 || i >= size_) return kCleared;
+    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
+  }
+  // The record at i for writing, 0 <= i < kTableCapacity.
+  T& at(int32_t i) {
+    while (size_ <= i) {
+      size_t c = static_cast<size_t>(size_) / kPerChunk;
+      if (chunks_.size() <= c) {
+        // The first chunk keeps small pages: a small header stays small.
+        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
+      }
+      new (&chunks_[c][static_cast<size_t>(size_) % kPerChunk]) T{};
+      ++size_;
+    }
+    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
+  }
+  // Records [0, size()) may have been written.
+  int32_t size() const { return size_; }
+  // Every record back to cleared (records are initialised again when the
+  // table reaches them); the chunks are kept for the next run.
+  void clear() { size_ = 0; }
+
+ private:
+  static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
+  static inline const T kCleared{};
+  std::vector<T*> chunks_;
+  int32_t size_ = 0;  // records [0, size_) are initialised
+};
+
 class Tables {
  public:
   // Counters: the index of the record being filled in each table.
@@ -76,29 +141,27 @@ class Tables {
 
   // The record at index i for reading. Indices outside the written part of
   // the table (negative ones included) give a cleared record.
-  const MemberRecord& member(int32_t i) const;
-  const TypeEntry& type(int32_t i) const;
-  const AddressRecord& address(int32_t i) const;
+  const MemberRecord& member(int32_t i) const { return members_.get(i); }
+  const TypeEntry& type(int32_t i) const { return types_.get(i); }
+  const AddressRecord& address(int32_t i) const { return addresses_.get(i); }
 
   // The record at index i for writing, 0 <= i < kTableCapacity.
-  MemberRecord& member_at(int32_t i);
-  TypeEntry& type_at(int32_t i);
-  AddressRecord& address_at(int32_t i);
+  MemberRecord& member_at(int32_t i) { return members_.at(i); }
+  TypeEntry& type_at(int32_t i) { return types_.at(i); }
+  AddressRecord& address_at(int32_t i) { return addresses_.at(i); }
 
   // Current records (at the counters).
   MemberRecord& cur_member() { return member_at(index_b); }
   TypeEntry& cur_type() { return type_at(index_i); }
   AddressRecord& cur_address() { return address_at(index_d); }
 
-  // Number of member records that storage holds (an upper bound of what a
-  // walk may look at; records past it read as cleared).
-  int32_t member_storage() const { return static_cast<int32_t>(members_.size()); }
+  // Member records that may have been written: a walk never looks past
+  // them, and records past them read as cleared.
+  int32_t member_storage() const { return members_.size(); }
 
   // Names: stored once, read as views into the arena.
   NameRef intern(std::string_view s);
-  std::string_view text(NameRef r) const {
-    return std::string_view(arena_.data() + r.pos, r.len);
-  }
+  std::string_view text(NameRef r) const { return std::string_view(arena_.data() + r.pos, r.len); }
 
   // First kept type entry (index below index_i) whose tag is `tag`, or -1.
   int32_t find_tag(std::string_view tag) const;
@@ -111,9 +174,9 @@ class Tables {
   void kept_address(int32_t i);
 
  private:
-  std::vector<MemberRecord> members_;
-  std::vector<TypeEntry> types_;
-  std::vector<AddressRecord> addresses_;
+  RecordStore<MemberRecord> members_;
+  RecordStore<TypeEntry> types_;
+  RecordStore<AddressRecord> addresses_;
   std::string arena_;
   struct NameHash {
     using is_transparent = void;
