@@ -74,6 +74,9 @@ namespace chunk_memory {
 inline constexpr size_t kBytes = size_t{2} << 20;
 void* allocate(bool huge);
 void release(void* p);
+// Makes the bytes [from, to) of a chunk present in one go where the system
+// allows it, instead of a page fault for each page as records reach them.
+void populate(void* chunk, size_t from, size_t to);
 }  // namespace chunk_memory
 
 // Records of one table, kept in chunks that are added as the table fills:
@@ -105,15 +108,8 @@ class RecordStore {
   }
   // The record at i for writing, 0 <= i < kTableCapacity.
   T& at(int32_t i) {
-    while (size_ <= i) {
-      size_t c = static_cast<size_t>(size_) / kPerChunk;
-      if (chunks_.size() <= c) {
-        // The first chunk keeps small pages: a small header stays small.
-        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
-      }
-      new (&chunks_[c][static_cast<size_t>(size_) % kPerChunk]) T{};
-      ++size_;
-    }
+    if (i >= size_) [[unlikely]]
+      grow(i);
     return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
   }
   // Records [0, size()) may have been written.
@@ -124,9 +120,32 @@ class RecordStore {
 
  private:
   static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
+  // The first chunk keeps small pages, so that a small header stays small;
+  // its pages are made present in steps that double, from 64 KiB.
+  static constexpr size_t kFirstStep = size_t{64} << 10;
+
+  // Initialises the records up to and including i.
+  [[gnu::noinline]] void grow(int32_t i) {
+    while (size_ <= i) {
+      size_t c = static_cast<size_t>(size_) / kPerChunk;
+      size_t k = static_cast<size_t>(size_) % kPerChunk;
+      if (chunks_.size() <= c) {
+        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
+      }
+      if (c == 0 && (k + 1) * sizeof(T) > present_) {
+        size_t to = std::min(chunk_memory::kBytes, std::max(2 * present_, kFirstStep));
+        chunk_memory::populate(chunks_[0], present_, to);
+        present_ = to;
+      }
+      new (&chunks_[c][k]) T{};
+      ++size_;
+    }
+  }
+
   static inline const T kCleared{};
   std::vector<T*> chunks_;
-  int32_t size_ = 0;  // records [0, size_) are initialised
+  int32_t size_ = 0;    // records [0, size_) are initialised
+  size_t present_ = 0;  // bytes of the first chunk made present
 };
 
 class Tables {
