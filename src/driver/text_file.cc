@@ -13,7 +13,7 @@
 namespace iodef {
 
 namespace {
-constexpr size_t kOutputBuffer = 1 << 16;
+constexpr size_t kOutputBuffer = 1 << 18;
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -163,15 +163,26 @@ size_t TextInput::read_block(char* dst, size_t cap) {
 }
 
 void TextOutput::write_line(std::string_view line) {
-  buf_.append(line);
-  buf_.append("\r\n", 2);
-  bytes_written_ += line.size() + 2;
-  if (buf_.size() >= kOutputBuffer) flush();
+  char* p = reserve(line.size() + 2);
+  if (!line.empty()) std::memcpy(p, line.data(), line.size());
+  p += line.size();
+  *p++ = '\r';
+  *p++ = '\n';
+  commit(p);
+}
+
+// Flushes what the buffer holds and makes it big enough for `n` bytes.
+void TextOutput::make_room(size_t n) {
+  flush();
+  if (cap_ < n) {
+    cap_ = std::max(n, kOutputBuffer);
+    buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+  }
 }
 
 void TextOutput::flush() {
-  if (!buf_.empty() && !failed_ && !sink_.write(buf_.data(), buf_.size())) failed_ = true;
-  buf_.clear();
+  if (used_ > 0 && !failed_ && !sink_.write(buf_.get(), used_)) failed_ = true;
+  used_ = 0;
 }
 
 bool TextOutput::finish() {

@@ -110,16 +110,32 @@ class TextOutput {
   explicit TextOutput(ByteSink& sink) : sink_(sink) {}
   // Appends `line` and CR LF.
   void write_line(std::string_view line);
+  // Room for up to `n` more bytes, formatted in place: write them from the
+  // pointer returned (a line with its own CR LF), then call commit() with
+  // the end of what was written, before any other call.
+  char* reserve(size_t n) {
+    if (cap_ - used_ < n) [[unlikely]]
+      make_room(n);
+    return buf_.get() + used_;
+  }
+  void commit(const char* end) {
+    size_t n = static_cast<size_t>(end - (buf_.get() + used_));
+    used_ += n;
+    bytes_written_ += n;
+  }
   // Flushes and closes the sink; false if any write or the close failed.
   bool finish();
-  // Bytes handed to write_line so far, line ends included.
+  // Bytes handed over so far, line ends included.
   size_t bytes_written() const { return bytes_written_; }
   bool failed() const { return failed_; }
 
  private:
+  void make_room(size_t n);
   void flush();
   ByteSink& sink_;
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_ = 0;
+  size_t used_ = 0;
   size_t bytes_written_ = 0;
   bool failed_ = false;
   bool finished_ = false;

@@ -85,7 +85,7 @@ TEST(TextOutput, ReportsAWriteErrorAtTheEnd) {
   FullSink sink(100000);
   TextOutput text(sink);
   const std::string line(1000, 'x');
-  for (int i = 0; i < 200; ++i) text.write_line(line);  // past the buffer, past the room
+  for (int i = 0; i < 400; ++i) text.write_line(line);  // past the buffer, past the room
   EXPECT_FALSE(text.finish());
   EXPECT_FALSE(text.finish());
   EXPECT_TRUE(text.failed());
@@ -96,8 +96,18 @@ TEST(TextOutput, LargeOutputArrivesWhole) {
   MemorySink sink(out);
   TextOutput text(sink);
   for (int i = 0; i < 20000; ++i) {
+    // Every 5000th line is longer than the buffer; every other line is
+    // formatted in place.
     std::string line = "IoAdd(R" + std::to_string(i) + ")";
-    text.write_line(line);
+    if (i % 5000 == 4999) line += std::string(300000, 'x');
+    if (i % 2 == 0) {
+      text.write_line(line);
+    } else {
+      char* p = text.reserve(line.size() + 2);
+      std::memcpy(p, line.data(), line.size());
+      std::memcpy(p + line.size(), "\r\n", 2);
+      text.commit(p + line.size() + 2);
+    }
     expected += line + "\r\n";
   }
   EXPECT_TRUE(text.finish());

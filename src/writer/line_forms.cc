@@ -1,6 +1,7 @@
 #include "writer/line_forms.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "writer/writer.h"
@@ -10,58 +11,82 @@ namespace iodef {
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
-// "IoAdd(" and the name field: the name and a comma, padded to 12 columns,
-// then the field's own comma.
-std::string& begin_line(Run& run, std::string_view name, long long index) {
-  std::string& s = run.writer.line;
-  s.assign("IoAdd(");
-  size_t start = s.size();
-  s.append(name);
-  if (index >= 0) {
-    s.push_back('[');
-    s.append(std::to_string(index));
-    s.push_back(']');
-  }
-  s.push_back(',');
-  size_t used = s.size() - start;
-  if (used < 12) s.append(12 - used, ' ');
-  s.push_back(',');
-  return s;
+// Every line is formatted straight into the output buffer. Its fixed parts
+// take fewer bytes than this; the name and the option texts come on top.
+constexpr size_t kFixedRoom = 128;
+
+char* put(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
 }
 
-void append_hex8(std::string& s, uint32_t v) {
-  char buf[10] = {'0', 'x'};
-  for (int i = 0; i < 8; ++i) buf[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xf];
-  s.append(buf, 10);
+// Reserves room for a line naming `name` and writes "IoAdd(" and the name
+// field: the name and a comma, padded to 12 columns, then the field's own
+// comma.
+char* begin_line(Run& run, std::string_view name, long long index, std::string_view attr) {
+  char* p = run.output->reserve(name.size() + attr.size() + run.display_flag.size() + kFixedRoom);
+  p = put(p, "IoAdd(");
+  char* start = p;
+  p = put(p, name);
+  if (index >= 0) {
+    *p++ = '[';
+    p = std::to_chars(p, p + 24, index).ptr;
+    *p++ = ']';
+  }
+  *p++ = ',';
+  size_t used = static_cast<size_t>(p - start);
+  if (used < 12) {
+    std::memset(p, ' ', 12 - used);
+    p += 12 - used;
+  }
+  *p++ = ',';
+  return p;
+}
+
+char* put_hex8(char* p, uint32_t v) {
+  p[0] = '0';
+  p[1] = 'x';
+  for (int i = 0; i < 8; ++i) p[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xf];
+  return p + 10;
 }
 
 // "%2d": right-justified in two columns, wider when it needs more.
-void append_width(std::string& s, int32_t width) {
+char* put_width(char* p, int32_t width) {
   if (width >= 0 && width < 100) {
-    s.push_back(width < 10 ? ' ' : static_cast<char>('0' + width / 10));
-    s.push_back(static_cast<char>('0' + width % 10));
-    return;
+    p[0] = width < 10 ? ' ' : static_cast<char>('0' + width / 10);
+    p[1] = static_cast<char>('0' + width % 10);
+    return p + 2;
   }
-  char buf[16];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, width);
-  s.append(buf, static_cast<size_t>(end - buf));
+  return std::to_chars(p, p + 16, width).ptr;
 }
 
-void end_line(Run& run, std::string& s, const std::string& attr) {
-  s.push_back(',');
-  s.append(attr);
-  s.push_back(',');
-  s.append(run.display_flag);
-  s.append(",2,0x00)");
-  run.output->write_line(s);
+// The 32 characters "0"/"1" of `value`, bit 31 first.
+char* put_binary_mask(char* p, uint32_t value) {
+  static constexpr char kNibbles[16][4] = {
+      {'0', '0', '0', '0'}, {'0', '0', '0', '1'}, {'0', '0', '1', '0'}, {'0', '0', '1', '1'},
+      {'0', '1', '0', '0'}, {'0', '1', '0', '1'}, {'0', '1', '1', '0'}, {'0', '1', '1', '1'},
+      {'1', '0', '0', '0'}, {'1', '0', '0', '1'}, {'1', '0', '1', '0'}, {'1', '0', '1', '1'},
+      {'1', '1', '0', '0'}, {'1', '1', '0', '1'}, {'1', '1', '1', '0'}, {'1', '1', '1', '1'}};
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    std::memcpy(p, kNibbles[(value >> shift) & 0xf], 4);
+    p += 4;
+  }
+  return p;
+}
+
+void end_line(Run& run, char* p, std::string_view attr) {
+  *p++ = ',';
+  p = put(p, attr);
+  *p++ = ',';
+  p = put(p, run.display_flag);
+  p = put(p, ",2,0x00)\r\n");
+  run.output->commit(p);
 }
 }  // namespace
 
 void append_binary_mask(std::string& s, uint32_t value) {
-  static constexpr char kNibbles[16][5] = {"0000", "0001", "0010", "0011", "0100", "0101",
-                                           "0110", "0111", "1000", "1001", "1010", "1011",
-                                           "1100", "1101", "1110", "1111"};
-  for (int shift = 28; shift >= 0; shift -= 4) s.append(kNibbles[(value >> shift) & 0xf], 4);
+  char buf[32];
+  s.append(buf, static_cast<size_t>(put_binary_mask(buf, value) - buf));
 }
 
 std::string binary_mask_text(uint32_t value) {
@@ -72,37 +97,37 @@ std::string binary_mask_text(uint32_t value) {
 
 void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
                     uint32_t mask, int32_t width) {
-  std::string& s = begin_line(run, name, index);
-  append_hex8(s, address);
-  s.push_back(',');
-  append_hex8(s, mask);
-  s.push_back(',');
-  append_width(s, width);
-  end_line(run, s, run.port_attr);
+  char* p = begin_line(run, name, index, run.port_attr);
+  p = put_hex8(p, address);
+  *p++ = ',';
+  p = put_hex8(p, mask);
+  *p++ = ',';
+  p = put_width(p, width);
+  end_line(run, p, run.port_attr);
 }
 
 void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
                        int32_t width) {
-  std::string& s = begin_line(run, name, -1);
-  append_hex8(s, address);
-  s.append(",0n");
-  append_binary_mask(s, mask);
-  s.push_back(',');
-  append_width(s, width);
-  end_line(run, s, run.bit_attr);
+  char* p = begin_line(run, name, -1, run.bit_attr);
+  p = put_hex8(p, address);
+  p = put(p, ",0n");
+  p = put_binary_mask(p, mask);
+  *p++ = ',';
+  p = put_width(p, width);
+  end_line(run, p, run.bit_attr);
 }
 
 void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits) {
-  std::string& s = begin_line(run, name, -1);
-  append_hex8(s, address);
+  char* p = begin_line(run, name, -1, run.port_attr);
+  p = put_hex8(p, address);
   if (bits == 32) {
-    s.append(",0xffffffff,32");
+    p = put(p, ",0xffffffff,32");
   } else if (bits == 16) {
-    s.append(",0x0000ffff,16");
+    p = put(p, ",0x0000ffff,16");
   } else {
-    s.append(",0x000000ff, 8");
+    p = put(p, ",0x000000ff, 8");
   }
-  end_line(run, s, run.port_attr);
+  end_line(run, p, run.port_attr);
 }
 
 }  // namespace iodef

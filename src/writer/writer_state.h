@@ -20,7 +20,6 @@ struct WriterState {
   // Aggregate records the walk is inside, to stop a tag that refers to
   // itself from recursing without end.
   std::vector<int32_t> open_walks;
-  std::string line;  // scratch for formatting one line
   std::string name;  // scratch for building one line's name
 
   // The grouping of halves looks ahead to the end of the block for every
