@@ -118,11 +118,13 @@ bool TextInput::refill(size_t keep) {
   raw_len_ = keep;
   long got = src_.read(raw_.get() + keep, kRawSize - keep);
   if (got < 0) failed_ = true;
+  if (got > 0) raw_len_ += static_cast<size_t>(got);
+  const void* mark = std::memchr(raw_.get(), '\x1a', raw_len_);
+  mark_pos_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - raw_.get()) : raw_len_;
   if (got <= 0) {
     source_done_ = true;
     return false;
   }
-  raw_len_ += static_cast<size_t>(got);
   return true;
 }
 
@@ -133,11 +135,9 @@ size_t TextInput::read_block(char* dst, size_t cap) {
     if (raw_pos_ == raw_len_ && !refill(0)) break;
     // Bytes up to the next CR or 0x1A go across as they are.
     const char* run = raw_.get() + raw_pos_;
-    size_t n = std::min(raw_len_ - raw_pos_, cap - out);
+    size_t n = std::min(mark_pos_ - raw_pos_, cap - out);
     if (const void* cr = std::memchr(run, '\r', n))
       n = static_cast<size_t>(static_cast<const char*>(cr) - run);
-    if (const void* eof = std::memchr(run, '\x1a', n))
-      n = static_cast<size_t>(static_cast<const char*>(eof) - run);
     std::memcpy(dst + out, run, n);
     out += n;
     raw_pos_ += n;

@@ -102,6 +102,9 @@ class TextInput {
   std::unique_ptr<char[]> raw_;
   size_t raw_pos_ = 0;
   size_t raw_len_ = 0;
+  // Where the raw buffer holds its first 0x1A at or after raw_pos_, or
+  // raw_len_ when it holds none; found once for each refill.
+  size_t mark_pos_ = 0;
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

@@ -1,8 +1,27 @@
 #include "reader/line_reader.h"
 
+#include <array>
+#include <cstring>
+
 namespace iodef {
 
 namespace {
+// The byte classes above as one table, for the fast paths: bytes kept as
+// they are, blanks, line ends, and the two bytes with rules of their own.
+enum ByteClass : unsigned char { kPlain, kBlank, kEnd, kSlash, kSemicolon };
+
+constexpr std::array<unsigned char, 256> make_classes() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char b = static_cast<unsigned char>(c);
+    t[b] = is_line_end(b) ? kEnd : is_blank(b) ? kBlank : kPlain;
+  }
+  t['/'] = kSlash;
+  t[';'] = kSemicolon;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kClass = make_classes();
+
 // Internal character codes: a byte 1..255, a line end, or the end of input.
 constexpr int kLineEnd = 0;
 constexpr int kEndOfInput = -1;
@@ -86,16 +105,25 @@ void skip_block_comment(Run& run) {
   for (;;) {
     const unsigned char* end;
     if (const unsigned char* p = block_bytes(run.reader, &end)) {
-      for (; p < end; ++p) {
-        if (is_line_end(*p)) {
-          ++run.reader.line_number;
-          prev = 0;
-        } else if (prev == '*' && *p == '/') {
-          consumed_up_to(run.reader, p + 1);
-          return;
-        } else {
-          prev = *p;
+      // From one '/' to the next: the comment ends at a '/' right after a
+      // '*', and every line end on the way counts.
+      while (p < end) {
+        const void* found = std::memchr(p, '/', static_cast<size_t>(end - p));
+        const unsigned char* stop = found ? static_cast<const unsigned char*>(found) : end;
+        int32_t ends = 0;
+        for (const unsigned char* q = p; q < stop; ++q) ends += is_line_end(*q);
+        run.reader.line_number += ends;
+        if (stop > p) prev = is_line_end(stop[-1]) ? 0 : stop[-1];
+        if (stop == end) {
+          p = end;
+          break;
         }
+        if (prev == '*') {
+          consumed_up_to(run.reader, stop + 1);
+          return;
+        }
+        prev = '/';
+        p = stop + 1;
       }
       consumed_up_to(run.reader, p);
       continue;
@@ -140,14 +168,29 @@ void read_line(Run& run) {
         const unsigned char* end;
         if (const unsigned char* p = block_bytes(r, &end)) {
           const unsigned char* start = p;
-          if (is_visible(*p) && *p != '/' && *p != ';' && !semicolon) {
-            while (p < end && is_visible(*p) && *p != '/' && *p != ';') ++p;
+          unsigned char k = kClass[*p];
+          if (k == kPlain && !semicolon) {
+            while (p < end && kClass[*p] == kPlain) ++p;
             line.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
             consumed_up_to(r, p);
             continue;
           }
-          if (is_blank(*p)) {
-            while (p < end && is_blank(*p)) ++p;
+          if (k == kSemicolon) {
+            semicolon = true;
+            consumed_up_to(r, p + 1);
+            continue;
+          }
+          if (k == kSlash && p + 1 < end && (p[1] == '*' || p[1] == '/')) {
+            consumed_up_to(r, p + 2);
+            if (p[1] == '*') {
+              skip_block_comment(run);
+            } else {
+              skip_line_comment(run);
+            }
+            break;
+          }
+          if (k == kBlank) {
+            while (p < end && kClass[*p] == kBlank) ++p;
             if (!(line.empty() || semicolon || is_blank(static_cast<unsigned char>(line.back())))) {
               line.push_back(static_cast<char>(*start));
             }

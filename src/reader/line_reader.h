@@ -8,9 +8,11 @@
 namespace iodef {
 
 // Byte classes of the header reader.
-inline bool is_line_end(unsigned char c) { return c == '\n' || c == 0; }
-inline bool is_blank(unsigned char c) { return (c >= 0x01 && c <= 0x20 && c != '\n') || c >= 0x80; }
-inline bool is_visible(unsigned char c) { return c >= 0x21 && c <= 0x7f; }
+constexpr bool is_line_end(unsigned char c) { return c == '\n' || c == 0; }
+constexpr bool is_blank(unsigned char c) {
+  return (c >= 0x01 && c <= 0x20 && c != '\n') || c >= 0x80;
+}
+constexpr bool is_visible(unsigned char c) { return c >= 0x21 && c <= 0x7f; }
 
 // Back to the start of the input: nothing read, line 1.
 void reset_reader(Run& run);

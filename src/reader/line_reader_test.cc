@@ -69,6 +69,7 @@ TEST(LineReader, CommentsEndTheLineTheyAreIn) {
       {"slash star slash does not close", "/*/ x */y\n", {"y@2"}},
       {"star runs", "/*** x ***/y", {"y@1"}},
       {"star, line end, slash", "/* *\n/ */y", {"y@2"}},
+      {"star, NUL, slash", std::string("/* *\0/ */y", 10), {"y@2"}},
       {"unterminated block comment", "a /* open\n x\n", {"a@3"}},
       {"line comment at the end", "a // c", {"a@1"}},
       {"only comments and blanks", "/* a */\n\n  // b\n\t\n", {}},
