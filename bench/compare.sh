@@ -90,7 +90,7 @@ cmds=(iodefconv cat)
 # run CMD IN OUT: one run of a command, its output thrown away.
 run() {
   case $1 in
-    iodefconv) "$bin" "$2" "$3.io" >/dev/null 2>&1 ;;
+    iodefconv) "$bin" -o "$3.io" "$2" >/dev/null 2>&1 ;;
     cat) cat "$2" >"$3.cat" ;;
     gcc) gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
   esac
@@ -100,7 +100,7 @@ run() {
 memory() {
   local m=$work/time.txt
   case $1 in
-    iodefconv) /usr/bin/time -v -o "$m" "$bin" "$2" "$3.io" >/dev/null 2>&1 ;;
+    iodefconv) /usr/bin/time -v -o "$m" "$bin" -o "$3.io" "$2" >/dev/null 2>&1 ;;
     cat) /usr/bin/time -v -o "$m" cat "$2" >"$3.cat" ;;
     gcc) /usr/bin/time -v -o "$m" gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
   esac
@@ -134,7 +134,7 @@ for i in "${!names[@]}"; do
   log "timing ${names[$i]} (${bytes[$i]} bytes): $rounds rounds of ${cmds[*]}"
   # One untimed run of each command first (the header is then in the page
   # cache); the converter must succeed, or its times would mean nothing.
-  if ! "$bin" "$f" "$out.io" >/dev/null 2>&1; then
+  if ! "$bin" -o "$out.io" "$f" >/dev/null 2>&1; then
     echo "the converter failed on $f" >&2
     exit 1
   fi
