@@ -42,12 +42,13 @@ namespace iodef::fuzz {
 
 // Output that may legitimately explode (an array of 2^31 elements, or tags
 // that refer to each other twice per level) is cut off here: the sink stops
-// the run by throwing, which the driver reports like any other failure. The
-// cap is the size of one flush of the output buffer, some 1,000 lines: more
-// than any path of the writer needs to be exercised (libFuzzer counts loop
-// trips only up to 128), while a larger cap lets the inputs that reach it
-// take most of the fuzzing time.
-inline constexpr size_t kOutputCap = size_t{64} << 10;  // the output's buffer
+// the run by throwing. While the walk runs the driver catches that and
+// reports it like any other failure; from the output's last flush, after the
+// walk, it reaches the check below, which then judges only the output. Some
+// 1,000 lines are more than any path of the writer needs to be exercised
+// (libFuzzer counts loop trips only up to 128), while a larger cap lets the
+// inputs that reach it take most of the fuzzing time.
+inline constexpr size_t kOutputCap = size_t{64} << 10;
 
 class OutputCapReached : public std::exception {
  public:
@@ -80,11 +81,7 @@ class CheckingSink : public ByteSink {
     size_ += n;
     if (size_ > kOutputCap) {
       capped_ = true;
-      // A full buffer comes while the walk runs, where the driver catches
-      // what is thrown; the rest comes when the output is finished, outside
-      // that, and is refused like any failed write.
-      if (n >= kOutputCap) throw OutputCapReached();
-      return false;
+      throw OutputCapReached();
     }
     return true;
   }
@@ -180,7 +177,15 @@ inline std::string convert_and_check(Run& run, FuzzMessages& messages, const Run
   CheckingSink sink;
   MemorySource source(header);
   messages.start(answer_bits);
-  const bool ok = run_conversion_on(run, options, source, sink);
+  bool ok = false;
+  try {
+    ok = run_conversion_on(run, options, source, sink);
+  } catch (const OutputCapReached&) {
+    // Thrown by the output's last flush: the run has no result to judge.
+    outcome = {false, sink.hash(), messages.hash()};
+    if (!sink.bad_line().empty()) return "malformed output line: " + sink.bad_line();
+    return {};
+  }
   outcome = {ok, sink.hash(), messages.hash()};
 
   if (ok != run.convert_ok) return "the result is not convert_ok";
