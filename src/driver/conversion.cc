@@ -56,7 +56,13 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
   }
   run.input = nullptr;
   run.output = nullptr;
-  if (!out.finish() && !reported) report_file_problem(run, kTextAnalysisFailed);
+  bool closed = false;
+  try {
+    closed = out.finish();
+  } catch (const std::exception&) {
+    closed = false;  // the last write failed: the output is incomplete
+  }
+  if (!closed && !reported) report_file_problem(run, kTextAnalysisFailed);
   return run.convert_ok;
 }
 }  // namespace

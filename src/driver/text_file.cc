@@ -181,14 +181,24 @@ void TextOutput::make_room(size_t n) {
 }
 
 void TextOutput::flush() {
-  if (used_ > 0 && !failed_ && !sink_.write(buf_.get(), used_)) failed_ = true;
+  if (used_ > 0 && !failed_) {
+    // Marked failed first: a sink that throws leaves the output failed, and
+    // nothing more is written to it.
+    failed_ = true;
+    failed_ = !sink_.write(buf_.get(), used_);
+  }
   used_ = 0;
 }
 
 bool TextOutput::finish() {
   if (finished_) return !failed_;
   finished_ = true;
-  flush();
+  try {
+    flush();
+  } catch (...) {
+    sink_.close();  // closed on every path, then the error goes on
+    throw;
+  }
   if (!sink_.close()) failed_ = true;
   return !failed_;
 }
