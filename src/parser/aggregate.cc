@@ -9,10 +9,6 @@ namespace iodef {
 
 namespace {
 
-bool is_view_name(std::string_view s) {
-  return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
-}
-
 // The next token, reading on to the next logical lines while the current one
 // is used up. Empty at the end of the input.
 std::string_view next_token_across_lines(Run& run) {

@@ -29,6 +29,13 @@ inline constexpr int32_t kKindUnion = 6;
 inline constexpr int32_t kKindEndAggregate = 0x8000;
 inline constexpr int32_t kKindEndStatement = -1;
 
+// The view names: a struct or union closed with one of them is a view of the
+// enclosing register (its name is not stored), and a member with one of them
+// is the whole-register view (the register's own line stands for it).
+inline bool is_view_name(std::string_view s) {
+  return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
+}
+
 // A name held in the run's name arena (see Tables::text).
 struct NameRef {
   uint32_t pos = 0;

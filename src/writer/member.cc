@@ -5,10 +5,6 @@
 namespace iodef {
 
 namespace {
-bool is_view_name(std::string_view s) {
-  return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
-}
-
 // Members that stand for nothing of their own: fillers and whole-register
 // views (the union's own line stands for those).
 bool writes_nothing(std::string_view name) {
