@@ -159,12 +159,16 @@ class FailingSink : public ByteSink {
  public:
   FailingSink(bool fail_write, bool fail_close)
       : fail_write_(fail_write), fail_close_(fail_close) {}
-  bool write(const char*, size_t) override { return !fail_write_; }
+  bool write(const char*, size_t) override {
+    ++writes;
+    return !fail_write_;
+  }
   bool close() override {
     ++closes;
     return !fail_close_;
   }
   int closes = 0;
+  int writes = 0;
 
  private:
   bool fail_write_, fail_close_;
@@ -194,6 +198,19 @@ TEST_F(Conversion, WriteOrCloseErrorOnTheOutputIsAFailure) {
     EXPECT_EQ(messages.log(), Log{"! c.h" + kAnalysisFailed});
     EXPECT_EQ(sink.closes, 1);
   }
+}
+
+// A header that asks for two thousand million registers: after the first
+// failed write the walk stops, it does not format the rest in vain.
+TEST_F(Conversion, WriteErrorEndsTheWalk) {
+  MemorySource in(
+      "struct st_a {\nunsigned char X[2000000000];\n};\n"
+      "#define A (*(volatile struct st_a *)0x1000)\n");
+  FailingSink sink(true, false);
+  EXPECT_FALSE(run_conversion_on(*run, options("", "", "big.h"), in, sink));
+  EXPECT_EQ(messages.log(), Log{"! big.h" + kAnalysisFailed});
+  EXPECT_EQ(sink.writes, 1);
+  EXPECT_EQ(sink.closes, 1);
 }
 
 // Two members with a syntax problem each (junk after the bit-field width).

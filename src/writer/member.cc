@@ -65,7 +65,7 @@ void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& 
   const int32_t n = m.dims[d];
   if (n <= 0) return;
   const bool last = d == 3 || m.dims[d + 1] == 0;
-  for (int32_t i = 1; i <= n; ++i) {
+  for (int32_t i = 1; i <= n && !run.output->failed(); ++i) {
     if (!last) {
       write_array(run, name + "[" + std::to_string(i - 1) + "]", r, d + 1, address);
     } else {

@@ -76,7 +76,9 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
   // that aggregate's own end marker.
   const bool own_end = parent != kNoParent && is_body_aggregate(t.member(first));
   int depth = 0;
-  for (int32_t r = first; r >= 0 && r < t.index_b; ++r) {
+  // A failed write fails the run whatever follows: the walk stops there
+  // instead of formatting lines that can no longer be written.
+  for (int32_t r = first; r >= 0 && r < t.index_b && !run.output->failed(); ++r) {
     const MemberRecord& m = t.member(r);
     if (m.kind == kKindEndStatement) break;
     if (m.kind == kKindEndAggregate) {
@@ -104,7 +106,7 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
 
 void write_definitions(Run& run) {
   Tables& t = run.tables;
-  for (int32_t i = 0; i < t.index_d; ++i) {
+  for (int32_t i = 0; i < t.index_d && !run.output->failed(); ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
     const int32_t e = t.find_tag(t.text(a.tag));
