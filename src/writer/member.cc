@@ -64,6 +64,12 @@ void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& 
   const MemberRecord& m = run.tables.member(r);
   const int32_t n = m.dims[d];
   if (n <= 0) return;
+  // A dimension of size 0 or less below this one writes no element, so no
+  // element is written at all: leave now instead of counting through the
+  // outer dimensions for nothing.
+  for (int k = d + 1; k < 4 && m.dims[k] != 0; ++k) {
+    if (m.dims[k] < 0) return;
+  }
   const bool last = d == 3 || m.dims[d + 1] == 0;
   for (int32_t i = 1; i <= n && !run.output->failed(); ++i) {
     if (!last) {
