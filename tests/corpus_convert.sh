@@ -13,19 +13,8 @@
 # Exit status: 0 when every conversion passed, 1 otherwise.
 set -u
 
-here=$(cd "$(dirname "$0")" && pwd)
-project=$(dirname "$here")
-corpus=${1:-$project/../shared/corpus}
-cli=${2:-$project/build/debug/iodefconv}
-limit=${CORPUS_TIMEOUT:-120}
-
-if [ ! -x "$cli" ]; then
-  echo "no executable $cli" >&2
-  exit 1
-fi
-out=$(mktemp -d "${TMPDIR:-/tmp}/corpus-io.XXXXXX")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+corpus_kind=io
+. "$(dirname "$0")/corpus_common.sh"
 
 failed=0
 count=0
@@ -38,7 +27,7 @@ for header in "$corpus"/*.h; do
     log="$out/$name.$cpu.log"
     # Syntax problems are answered "continue", so that the whole header is
     # parsed and written.
-    timeout "$limit" "$cli" --cpu "$cpu" --on-problem continue "$header" "$io" \
+    timeout "$limit" "$cli" --cpu "$cpu" --on-problem continue -o "$io" "$header" \
       </dev/null >"$log" 2>&1
     status=$?
     problem=""

@@ -19,19 +19,8 @@
 # Exit status: 0 when every parse passed, 1 otherwise.
 set -u
 
-here=$(cd "$(dirname "$0")" && pwd)
-project=$(dirname "$here")
-corpus=${1:-$project/../shared/corpus}
-cli=${2:-$project/build/debug/iodefconv}
-limit=${CORPUS_TIMEOUT:-120}
-
-if [ ! -x "$cli" ]; then
-  echo "no executable $cli" >&2
-  exit 1
-fi
-out=$(mktemp -d "${TMPDIR:-/tmp}/corpus-parse.XXXXXX")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+corpus_kind=parse
+. "$(dirname "$0")/corpus_common.sh"
 
 failed=0
 count=0
