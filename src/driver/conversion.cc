@@ -85,7 +85,7 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.writer.view_prefix.clear();
   run.writer.current_address = 0;
   run.writer.pair_toggle = true;
-  run.writer.saved_half = MemberRecord{};
+  run.writer.saved_half = MemberCopy{};
   run.writer.open_walks.clear();
   run.writer.sep_from = run.writer.sep_at = run.writer.no_bits_from = -1;
   run.file_name = file_name;

@@ -38,7 +38,7 @@ void parse_closing(Run& run, int32_t agg) {
     if (run.abort_run) return;
     MemberRecord& a = t.member_at(agg);
     if (++p.named_closings >= 3) a.register_group = 1;
-    a.instance_name = p.pending_union_tag;
+    t.extra_at(agg).instance_name = p.pending_union_tag;
     if (p.halves_seen) {
       p.halves_seen = false;
       a.has_halves = 1;
@@ -60,7 +60,7 @@ void parse_closing(Run& run, int32_t agg) {
     p.nested_union_pending = false;
   }
   ++p.named_closings;
-  a.instance_name = t.intern(name);
+  t.extra_at(agg).instance_name = t.intern(name);
 }
 
 // body: "{" { statement } "}" closing
@@ -71,7 +71,7 @@ void parse_body(Run& run, int32_t& offset) {
   t.member_at(agg).offset = offset;
   advance_index_b(run);
   if (run.abort_run) return;
-  const bool is_union = t.member(agg).kind == kKindUnion;
+  const bool is_union = t.member(agg).kind() == kKindUnion;
   const int32_t base = offset;
   int32_t last = offset;
   ++p.aggregate_depth;
@@ -102,12 +102,12 @@ void parse_aggregate_statement(Run& run, int code, int32_t& offset) {
   ParserState& p = run.parser;
   const int32_t start = t.index_b;
   const int32_t entry = offset;
-  t.member_at(start).kind = code;
+  t.member_at(start).set_kind(code);
   const bool reference = parse_aggregate(run, code, offset);
   if (run.abort_run) return;
   if (!reference) {
     t.member_at(start).width = wrap_sub(offset, entry);
-    t.cur_member().kind = kKindEndAggregate;
+    t.cur_member().set_kind(kKindEndAggregate);
     advance_index_b(run);
     if (run.abort_run) return;
   }
@@ -135,10 +135,11 @@ bool parse_aggregate(Run& run, int code, int32_t& offset) {
     const int32_t known = t.find_tag(tok);
     if (known >= 0) {
       // A member of a known struct or union type.
+      const int32_t target = t.type(known).member_index;
       MemberRecord& c = t.cur_member();
-      c.type_ref = t.type(known).member_index;
+      t.cur_extra().set_type_ref(target);
       c.offset = offset;
-      offset = wrap_add(offset, t.member(c.type_ref).width);
+      offset = wrap_add(offset, t.member(target).width);
       c.name = t.intern(next_token(run));
       advance_index_b(run);
       return true;

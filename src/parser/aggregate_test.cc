@@ -257,7 +257,7 @@ TEST(AggregateParser, ClosingsWithoutAName) {
     SCOPED_TRACE(c.text);
     Lines aggregates;
     for (int32_t i = 0; i < p.tables().index_b; ++i) {
-      const int32_t kind = p.tables().member(i).kind;
+      const int32_t kind = p.tables().member(i).kind();
       if (kind == kKindStruct || kind == kKindUnion) {
         aggregates.push_back(std::to_string(i) + ": " + p.member(i, "instance register_group"));
       }
@@ -316,7 +316,7 @@ TEST(AggregateParser, HasHalvesMarksTheAggregateThatStoresTheNextName) {
     SCOPED_TRACE(c.text);
     Lines aggregates;
     for (int32_t i = 0; i < p.tables().index_b; ++i) {
-      const int32_t kind = p.tables().member(i).kind;
+      const int32_t kind = p.tables().member(i).kind();
       if (kind == kKindStruct || kind == kKindUnion) {
         aggregates.push_back(std::to_string(i) + ": " + p.member(i, "instance has_halves"));
       }

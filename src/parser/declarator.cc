@@ -9,7 +9,9 @@
 namespace iodef {
 
 namespace {
-bool is_quarter_name(std::string_view s) { return s == "HH" || s == "HL" || s == "LH" || s == "LL"; }
+bool is_quarter_name(std::string_view s) {
+  return s == "HH" || s == "HL" || s == "LH" || s == "LL";
+}
 }  // namespace
 
 // declarator: [ "*" ] ( ":" width | "[" dims | name [ ":" width ] [ "[" dims ] )
@@ -77,13 +79,14 @@ void parse_bit_field(Run& run) {
   }
   const int32_t used = t.member(t.index_b - 1).bits_used;
   c.mask = bit_mask(used, width, c.width);
-  c.top_mask = bit_mask(0, width, c.width);
+  c.set_top_mask(bit_mask(0, width, c.width));
   c.bits_used = c.mask == 0 ? width : wrap_add(used, width);
 }
 
 // dims: expression "]" { "[" expression "]" }   (the first "[" has been read)
 void parse_array_dims(Run& run) {
   MemberRecord& c = run.tables.cur_member();
+  int32_t* dims = run.tables.cur_dims();
   for (;;) {
     std::string_view tok = next_token(run);
     const int32_t n = static_cast<int32_t>(eval_expr(run, tok));
@@ -92,7 +95,8 @@ void parse_array_dims(Run& run) {
       return;
     }
     c.count = wrap_mul(c.count, n);
-    for (int32_t& d : c.dims) {
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t& d = dims[k];
       if (d == 0) {
         d = n;
         break;

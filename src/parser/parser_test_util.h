@@ -103,19 +103,21 @@ class ParsedHeader {
   std::string member(int32_t i, std::string_view fields) const {
     const Tables& t = tables();
     const MemberRecord& m = t.member(i);
+    const MemberExtra& x = t.extra(i);
+    const int32_t* dims = t.dims(i);
     const std::pair<std::string_view, std::string> values[] = {
-        {"kind", std::to_string(m.kind)},
+        {"kind", std::to_string(m.kind())},
         {"name", std::string(t.text(m.name))},
-        {"instance", std::string(t.text(m.instance_name))},
+        {"instance", std::string(t.text(x.instance_name))},
         {"bits_used", std::to_string(m.bits_used)},
-        {"type_ref", std::to_string(m.type_ref)},
+        {"type_ref", std::to_string(x.type_ref())},
         {"offset", std::to_string(m.offset)},
         {"mask", hex(m.mask)},
-        {"top_mask", hex(m.top_mask)},
+        {"top_mask", hex(m.top_mask())},
         {"width", std::to_string(m.width)},
         {"count", std::to_string(m.count)},
-        {"dims", std::to_string(m.dims[0]) + "," + std::to_string(m.dims[1]) + "," +
-                     std::to_string(m.dims[2]) + "," + std::to_string(m.dims[3])},
+        {"dims", std::to_string(dims[0]) + "," + std::to_string(dims[1]) + "," +
+                     std::to_string(dims[2]) + "," + std::to_string(dims[3])},
         {"bit_width", std::to_string(m.bit_width)},
         {"has_halves", std::to_string(m.has_halves)},
         {"register_group", std::to_string(m.register_group)},

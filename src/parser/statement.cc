@@ -106,7 +106,7 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
       c.offset = prev.offset;
       offset = prev.offset;
     } else {
-      c.mask = c.top_mask;
+      c.mask = c.top_mask();
       c.offset = offset;
     }
   } else {
@@ -132,13 +132,13 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
     advance_index_b(run);
     if (run.abort_run) return;
     keep = t.index_b;
+    t.copy_member(keep, ci);
     MemberRecord& copy = t.member_at(keep);
-    copy = t.member(ci);
     if (layout != Layout::kPointer) copy.offset = wrap_add(copy.offset, 2);
   }
 
   if ((layout == Layout::k8 || layout == Layout::k16) && t.member(keep).dropped) {
-    t.member_at(keep) = MemberRecord{};  // left out; the next member reuses it
+    t.clear_member(keep);  // left out; the next member reuses it
     return;
   }
   advance_index_b(run);
@@ -160,8 +160,8 @@ void parse_header(Run& run) {
     parse_statement(run, offset);
     p.half_width = 0;
     if (run.abort_run) return;
-    if (t.index_b == 0 || t.member(t.index_b - 1).kind != kKindEndStatement) {
-      t.cur_member().kind = kKindEndStatement;
+    if (t.index_b == 0 || t.member(t.index_b - 1).kind() != kKindEndStatement) {
+      t.cur_member().set_kind(kKindEndStatement);
       advance_index_b(run);
       if (run.abort_run) return;
     }

@@ -427,7 +427,7 @@ TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
     SCOPED_TRACE(c.text);
     Lines got;
     for (int32_t i = 0; i < p.tables().index_b; ++i) {
-      if (p.tables().member(i).kind == kKindMember) {
+      if (p.tables().member(i).kind() == kKindMember) {
         got.push_back(p.member(i, "name width mask offset"));
       }
     }

@@ -18,6 +18,8 @@ std::string dump_tables(const Run& run) {
   out += "# member table: " + std::to_string(t.index_b) + " records\n";
   for (int32_t i = 0; i < t.index_b; ++i) {
     const MemberRecord& m = t.member(i);
+    const MemberExtra& x = t.extra(i);
+    const int32_t* dims = t.dims(i);
     std::string flags;
     if (m.has_halves) flags += 'h';
     if (m.register_group) flags += 'g';
@@ -25,15 +27,16 @@ std::string dump_tables(const Run& run) {
     if (m.dropped) flags += 'd';
     if (m.shift_pending) flags += 's';
     if (flags.empty()) flags = "-";
-    out += "member " + std::to_string(i) + " kind=" + std::to_string(m.kind) +
+    out += "member " + std::to_string(i) + " kind=" + std::to_string(m.kind()) +
            " name=" + std::string(t.text(m.name)) +
-           " instance=" + std::string(t.text(m.instance_name)) +
+           " instance=" + std::string(t.text(x.instance_name)) +
            " offset=" + std::to_string(m.offset) + " width=" + std::to_string(m.width) +
            " count=" + std::to_string(m.count) + " mask=" + hex8(m.mask) +
-           " top_mask=" + hex8(m.top_mask) + " bit_width=" + std::to_string(m.bit_width) +
-           " bits_used=" + std::to_string(m.bits_used) + " type_ref=" + std::to_string(m.type_ref) +
-           " dims=" + std::to_string(m.dims[0]) + "," + std::to_string(m.dims[1]) + "," +
-           std::to_string(m.dims[2]) + "," + std::to_string(m.dims[3]) + " flags=" + flags + "\n";
+           " top_mask=" + hex8(m.top_mask()) + " bit_width=" + std::to_string(m.bit_width) +
+           " bits_used=" + std::to_string(m.bits_used) +
+           " type_ref=" + std::to_string(x.type_ref()) + " dims=" + std::to_string(dims[0]) + "," +
+           std::to_string(dims[1]) + "," + std::to_string(dims[2]) + "," + std::to_string(dims[3]) +
+           " flags=" + flags + "\n";
   }
   out += "# type table: " + std::to_string(t.index_i) + " records\n";
   for (int32_t i = 0; i < t.index_i; ++i) {

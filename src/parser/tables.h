@@ -2,25 +2,21 @@
 // records, each with room for kTableCapacity records and its own counter.
 //
 // Records are stored compactly: names live in one byte arena per run and a
-// record holds only their position. Storage grows on demand up to the
+// record holds only their position; the member fields that few records use
+// are kept apart. Storage grows on demand up to the
 // capacity; a record that was never written reads as a cleared record, which
 // is exactly what a clear of the whole table would leave there.
 #ifndef IODEFCONV_PARSER_TABLES_H_
 #define IODEFCONV_PARSER_TABLES_H_
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <string>
 #include <string_view>
-#include <type_traits>
-#include <unordered_map>
-#include <vector>
+
+#include "parser/first_index.h"
+#include "parser/name_arena.h"
+#include "parser/record_store.h"
 
 namespace iodef {
-
-inline constexpr int32_t kTableCapacity = 0x100000;
 
 // Record kinds of the member table.
 inline constexpr int32_t kKindMember = 0;
@@ -36,31 +32,80 @@ inline bool is_view_name(std::string_view s) {
   return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
 }
 
-// A name held in the run's name arena (see Tables::text).
-struct NameRef {
-  uint32_t pos = 0;
-  uint32_t len = 0;
-  bool empty() const { return len == 0; }
+// A member record: the fields that members and bit fields use, in 32 bytes.
+// The fields that only aggregates and references (MemberExtra) or arrays
+// (ArrayDims) use are kept apart, so a table of plain members stays small.
+class MemberRecord {
+ public:
+  NameRef name;
+  int32_t offset = 0;
+  int32_t width = 0;
+  uint32_t mask = 0;
+  int32_t count = 0;
+  int32_t bit_width = 0;
+  int32_t bits_used = 0;
+  uint8_t has_halves : 1 = 0;
+  uint8_t register_group : 1 = 0;
+  uint8_t expanded : 1 = 0;
+  uint8_t dropped : 1 = 0;
+  uint8_t shift_pending : 1 = 0;
+
+  // One of the kKind values.
+  int32_t kind() const { return kind_ == kEndAggregateCode ? kKindEndAggregate : kind_; }
+  void set_kind(int32_t k) {
+    kind_ = k == kKindEndAggregate ? kEndAggregateCode : static_cast<int8_t>(k);
+  }
+
+  // The field's mask at the top of a fresh unit. It is always one run of
+  // bits (or none): bit_mask gives such runs and shifting keeps them runs,
+  // so it is stored as the run's lowest bit and length.
+  uint32_t top_mask() const {
+    const unsigned len = top_run_ >> 5;
+    if (len == 0) return 0;
+    const uint32_t ones = len >= 32 ? 0xffffffffu : (uint32_t{1} << len) - 1;
+    return ones << (top_run_ & 31);
+  }
+  void set_top_mask(uint32_t m) {
+    if (m == 0) {
+      top_run_ = 0;
+      return;
+    }
+    const unsigned low = static_cast<unsigned>(__builtin_ctz(m));
+    const unsigned len = static_cast<unsigned>(__builtin_popcount(m));
+    top_run_ = static_cast<uint16_t>(len << 5 | low);
+  }
+
+ private:
+  static constexpr int8_t kEndAggregateCode = -128;
+  int8_t kind_ = 0;
+  uint16_t top_run_ = 0;
+};
+static_assert(sizeof(MemberRecord) == 32);
+
+// The member record's fields that only aggregates (instance_name) and
+// reference records (type_ref) use. All bytes zero is the initial record, so
+// records that never use them take no memory.
+struct MemberExtra {
+  NameRef instance_name;
+
+  int32_t type_ref() const { return type_ref_plus_one_ - 1; }
+  void set_type_ref(int32_t r) { type_ref_plus_one_ = r + 1; }
+
+ private:
+  int32_t type_ref_plus_one_ = 0;
 };
 
-struct MemberRecord {
-  NameRef name;
-  NameRef instance_name;
-  int32_t kind = 0;
-  int32_t bits_used = 0;
-  int32_t type_ref = -1;
-  int32_t offset = 0;
-  uint32_t mask = 0;
-  uint32_t top_mask = 0;
-  int32_t width = 0;
-  int32_t count = 0;
+// The member record's array dimensions in the order written; 0 marks an
+// empty slot.
+struct ArrayDims {
   int32_t dims[4] = {0, 0, 0, 0};
-  int32_t bit_width = 0;
-  uint8_t has_halves = 0;
-  uint8_t register_group = 0;
-  uint8_t expanded = 0;
-  uint8_t dropped = 0;
-  uint8_t shift_pending = 0;
+};
+
+// A member record with its extra fields, as a value.
+struct MemberCopy {
+  MemberRecord record;
+  MemberExtra extra;
+  ArrayDims dims;
 };
 
 struct TypeEntry {
@@ -73,86 +118,6 @@ struct AddressRecord {
   NameRef tag;
   uint32_t address = 0;
   int32_t width = 0;
-};
-
-// Memory for record chunks: 2 MiB blocks on a 2 MiB boundary, so that a big
-// table can use huge pages (far fewer page faults while it fills).
-namespace chunk_memory {
-inline constexpr size_t kBytes = size_t{2} << 20;
-void* allocate(bool huge);
-void release(void* p);
-// Makes the bytes [from, to) of a chunk present in one go where the system
-// allows it, instead of a page fault for each page as records reach them.
-void populate(void* chunk, size_t from, size_t to);
-}  // namespace chunk_memory
-
-// Records of one table, kept in chunks that are added as the table fills:
-// storage grows with the input, and records never move, so a reference to a
-// record stays valid while later records are written. A record is
-// initialised when the table first reaches it, so pages that no record
-// reaches are never touched.
-template <typename T>
-class RecordStore {
-  static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
-
- public:
-  RecordStore() = default;
-  RecordStore(const RecordStore& other) { *this = other; }
-  RecordStore& operator=(const RecordStore& other) {
-    if (this == &other) return *this;
-    clear();
-    for (int32_t i = 0; i < other.size_; ++i) at(i) = other.get(i);
-    return *this;
-  }
-  ~RecordStore() {
-    for (T* c : chunks_) chunk_memory::release(c);
-  }
-
-  // The record at i, or a cleared record where nothing was written.
-  const T& get(int32_t i) const {
-    if (i < 0 || i >= size_) return kCleared;
-    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
-  }
-  // The record at i for writing, 0 <= i < kTableCapacity.
-  T& at(int32_t i) {
-    if (i >= size_) [[unlikely]]
-      grow(i);
-    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
-  }
-  // Records [0, size()) may have been written.
-  int32_t size() const { return size_; }
-  // Every record back to cleared (records are initialised again when the
-  // table reaches them); the chunks are kept for the next run.
-  void clear() { size_ = 0; }
-
- private:
-  static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
-  // The first chunk keeps small pages, so that a small header stays small;
-  // its pages are made present in steps that double, from 64 KiB.
-  static constexpr size_t kFirstStep = size_t{64} << 10;
-
-  // Initialises the records up to and including i.
-  [[gnu::noinline]] void grow(int32_t i) {
-    while (size_ <= i) {
-      size_t c = static_cast<size_t>(size_) / kPerChunk;
-      size_t k = static_cast<size_t>(size_) % kPerChunk;
-      if (chunks_.size() <= c) {
-        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
-      }
-      if (c == 0 && (k + 1) * sizeof(T) > present_) {
-        size_t to = std::min(chunk_memory::kBytes, std::max(2 * present_, kFirstStep));
-        chunk_memory::populate(chunks_[0], present_, to);
-        present_ = to;
-      }
-      new (&chunks_[c][k]) T{};
-      ++size_;
-    }
-  }
-
-  static inline const T kCleared{};
-  std::vector<T*> chunks_;
-  int32_t size_ = 0;    // records [0, size_) are initialised
-  size_t present_ = 0;  // bytes of the first chunk made present
 };
 
 class Tables {
@@ -168,26 +133,48 @@ class Tables {
   // The record at index i for reading. Indices outside the written part of
   // the table (negative ones included) give a cleared record.
   const MemberRecord& member(int32_t i) const { return members_.get(i); }
+  const MemberExtra& extra(int32_t i) const { return extras_.get(i); }
+  const int32_t* dims(int32_t i) const { return dims_.get(i).dims; }
   const TypeEntry& type(int32_t i) const { return types_.get(i); }
   const AddressRecord& address(int32_t i) const { return addresses_.get(i); }
 
   // The record at index i for writing, 0 <= i < kTableCapacity.
   MemberRecord& member_at(int32_t i) { return members_.at(i); }
+  MemberExtra& extra_at(int32_t i) {
+    members_.at(i);  // the member table reaches i as well
+    return extras_.at(i);
+  }
+  int32_t* dims_at(int32_t i) {
+    members_.at(i);
+    return dims_.at(i).dims;
+  }
   TypeEntry& type_at(int32_t i) { return types_.at(i); }
   AddressRecord& address_at(int32_t i) { return addresses_.at(i); }
 
   // Current records (at the counters).
   MemberRecord& cur_member() { return member_at(index_b); }
+  MemberExtra& cur_extra() { return extra_at(index_b); }
+  int32_t* cur_dims() { return dims_at(index_b); }
   TypeEntry& cur_type() { return type_at(index_i); }
   AddressRecord& cur_address() { return address_at(index_d); }
+
+  // Whole member records, extra fields included: copies, moves and resets.
+  MemberCopy load_member(int32_t i) const { return MemberCopy{member(i), extra(i), dims_.get(i)}; }
+  void store_member(int32_t i, const MemberCopy& m) {
+    member_at(i) = m.record;
+    extras_.put(i, m.extra);
+    dims_.put(i, m.dims);
+  }
+  void copy_member(int32_t to, int32_t from) { store_member(to, load_member(from)); }
+  void clear_member(int32_t i) { store_member(i, MemberCopy{}); }
 
   // Member records that may have been written: a walk never looks past
   // them, and records past them read as cleared.
   int32_t member_storage() const { return members_.size(); }
 
   // Names: stored once, read as views into the arena.
-  NameRef intern(std::string_view s);
-  std::string_view text(NameRef r) const { return std::string_view(arena_.data() + r.pos, r.len); }
+  NameRef intern(std::string_view s) { return names_.intern(s); }
+  std::string_view text(NameRef r) const { return names_.text(r); }
 
   // First kept type entry (index below index_i) whose tag is `tag`, or -1.
   int32_t find_tag(std::string_view tag) const;
@@ -201,17 +188,14 @@ class Tables {
 
  private:
   RecordStore<MemberRecord> members_;
+  SparseStore<MemberExtra> extras_;
+  SparseStore<ArrayDims> dims_;
   RecordStore<TypeEntry> types_;
   RecordStore<AddressRecord> addresses_;
-  std::string arena_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  using NameIndex = std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>>;
+  NameArena names_;
   // First index of each tag and address name among the kept records.
-  NameIndex tag_index_;
-  NameIndex address_index_;
+  FirstIndex tag_index_;
+  FirstIndex address_index_;
 };
 
 }  // namespace iodef

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/parser.h"
 #include "parser/parser_test_util.h"
 #include "parser/table_dump.h"
 
@@ -386,6 +387,63 @@ TEST(DeclarationTables, AddressTableRunsFullAtItsLastRecord) {
   EXPECT_EQ(&t.address(kTableCapacity), &t.address(-1));
   EXPECT_EQ(p.members("kind"), Lines{"0: kind=-1"});
   EXPECT_EQ(t.index_i, 0);
+}
+
+// Records are packed: the mask at the top of a fresh unit as a run of bits,
+// the kind as one byte. Every value the parser and the writer can give them
+// reads back unchanged.
+TEST(DeclarationTables, PackedFieldsReadBackEveryValueTheyCanTake) {
+  MemberRecord m;
+  for (int32_t unit : {8, 16, 32}) {
+    for (int32_t width = 0; width <= 33; ++width) {
+      for (int shift = 0; shift < 32; ++shift) {
+        const uint32_t v = bit_mask(0, width, unit) >> shift;
+        m.set_top_mask(v);
+        ASSERT_EQ(m.top_mask(), v) << unit << " " << width << " " << shift;
+      }
+    }
+  }
+  for (int32_t kind :
+       {kKindMember, kKindStruct, kKindUnion, kKindEndAggregate, kKindEndStatement}) {
+    m.set_kind(kind);
+    EXPECT_EQ(m.kind(), kind);
+  }
+}
+
+// A record's aggregate fields and dimensions are kept apart from it; whole
+// records are copied, stored and cleared with them.
+TEST(DeclarationTables, WholeRecordsCarryTheirFieldsKeptApart) {
+  Tables t;
+  t.member_at(3).width = 16;
+  t.extra_at(3).instance_name = t.intern("CTRL");
+  t.extra_at(3).set_type_ref(0);
+  t.dims_at(3)[1] = 7;
+  EXPECT_EQ(t.extra(2).type_ref(), -1);  // never written: the initial record
+  EXPECT_EQ(t.extra(-1).type_ref(), -1);
+  EXPECT_EQ(t.extra(kTableCapacity).type_ref(), -1);
+
+  t.copy_member(200000, 3);  // far away: parts of the table nothing else reached
+  EXPECT_EQ(t.member(200000).width, 16);
+  EXPECT_EQ(t.text(t.extra(200000).instance_name), "CTRL");
+  EXPECT_EQ(t.extra(200000).type_ref(), 0);
+  EXPECT_EQ(t.dims(200000)[1], 7);
+
+  const MemberCopy saved = t.load_member(3);
+  t.clear_member(3);
+  EXPECT_EQ(t.member(3).width, 0);
+  EXPECT_TRUE(t.extra(3).instance_name.empty());
+  EXPECT_EQ(t.extra(3).type_ref(), -1);
+  EXPECT_EQ(t.dims(3)[1], 0);
+  t.store_member(5, saved);
+  EXPECT_EQ(t.text(t.extra(5).instance_name), "CTRL");
+  EXPECT_EQ(t.dims(5)[1], 7);
+
+  const Tables copy = t;
+  t.clear();
+  EXPECT_EQ(copy.text(copy.extra(5).instance_name), "CTRL");
+  EXPECT_EQ(copy.dims(200000)[1], 7);
+  EXPECT_EQ(t.extra(5).type_ref(), -1);
+  EXPECT_EQ(t.dims(200000)[1], 0);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void write_member(Run& run, uint32_t base, int32_t r) {
   if (m.shift_pending) {
     const int s = m.bit_width & 31;
     m.mask >>= s;
-    m.top_mask >>= s;
+    m.set_top_mask(m.top_mask() >> s);
     m.shift_pending = 0;
   }
   // Names stay where they are while a member is written: only union
@@ -62,15 +62,16 @@ void write_member(Run& run, uint32_t base, int32_t r) {
 void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& address) {
   if (d >= 4) return;
   const MemberRecord& m = run.tables.member(r);
-  const int32_t n = m.dims[d];
+  const int32_t* dims = run.tables.dims(r);
+  const int32_t n = dims[d];
   if (n <= 0) return;
   // A dimension of size 0 or less below this one writes no element, so no
   // element is written at all: leave now instead of counting through the
   // outer dimensions for nothing.
-  for (int k = d + 1; k < 4 && m.dims[k] != 0; ++k) {
-    if (m.dims[k] < 0) return;
+  for (int k = d + 1; k < 4 && dims[k] != 0; ++k) {
+    if (dims[k] < 0) return;
   }
-  const bool last = d == 3 || m.dims[d + 1] == 0;
+  const bool last = d == 3 || dims[d + 1] == 0;
   for (int32_t i = 1; i <= n && !run.output->failed(); ++i) {
     if (!last) {
       write_array(run, name + "[" + std::to_string(i - 1) + "]", r, d + 1, address);

@@ -20,8 +20,6 @@ bool skipped(std::string_view name, const MemberRecord& m, bool very_first) {
 }
 }  // namespace
 
-void copy_record(MemberRecord& dst, const MemberRecord& src) { dst = src; }
-
 void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   if (!toggle) return;
   Tables& t = run.tables;
@@ -36,7 +34,7 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   WriterState& w = run.writer;
   if (!(r >= w.sep_from && r < w.sep_at)) {
     int32_t sep = r;
-    while (sep < t.index_b && t.member(sep).kind != kKindEndStatement) ++sep;
+    while (sep < t.index_b && t.member(sep).kind() != kKindEndStatement) ++sep;
     w.sep_from = r;
     w.sep_at = sep;
     w.no_bits_from = sep;
@@ -98,10 +96,9 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   }
 
   w.no_bits_from = sep;  // records move and bit widths change below
-  MemberRecord& saved = w.saved_half;
-  copy_record(saved, t.member(second));
-  copy_record(t.member_at(second), t.member(first));
-  for (int32_t m = first + 1; m < end; ++m) copy_record(t.member_at(m - 1), t.member(m));
+  w.saved_half = t.load_member(second);
+  t.copy_member(second, first);
+  for (int32_t m = first + 1; m < end; ++m) t.copy_member(m - 1, m);
 
   // A filler that crosses the boundary: the bits after it move down by the
   // part of it that lies in the first group.
@@ -115,7 +112,7 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
       if (c >= group) break;
     }
   }
-  copy_record(t.member_at(end - 1 < first ? first : end - 1), saved);
+  t.store_member(end - 1 < first ? first : end - 1, w.saved_half);
 }
 
 }  // namespace iodef

@@ -10,8 +10,12 @@ namespace iodef {
 
 namespace {
 
-bool is_body_aggregate(const MemberRecord& m) {
-  return (m.kind == kKindStruct || m.kind == kKindUnion) && m.type_ref == -1;
+bool is_aggregate(const MemberRecord& m) {
+  return m.kind() == kKindStruct || m.kind() == kKindUnion;
+}
+
+bool is_body_aggregate(const Tables& t, int32_t r) {
+  return is_aggregate(t.member(r)) && t.extra(r).type_ref() == -1;
 }
 
 std::string current_definition_name(const Run& run) {
@@ -26,17 +30,18 @@ void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
   if (v.empty()) return;  // a union closed with a view name, or an unnamed reference
   const std::string d = current_definition_name(run);
   MemberRecord& m = t.member_at(r);
+  MemberExtra& x = t.extra_at(r);
   std::string name;
   bool write = true;
   if (v == d) {
     // The definition names the union itself.
     name = v;
-    if (t.text(m.instance_name) != v) m.instance_name = t.intern(v);
+    if (t.text(x.instance_name) != v) x.instance_name = t.intern(v);
     run.writer.view_prefix = v;
     if (m.register_group) write = false;
   } else {
     name = d + "_" + v;
-    run.writer.view_prefix = std::string(t.text(m.instance_name));
+    run.writer.view_prefix = std::string(t.text(x.instance_name));
   }
   if (!write || m.has_halves) return;
   const MemberRecord& first = t.member(r + 1);
@@ -51,7 +56,7 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
 void walk_reference(Run& run, uint32_t base, int32_t r, int nesting) {
   Tables& t = run.tables;
   const MemberRecord& m = t.member(r);
-  const int32_t target = m.type_ref;
+  const int32_t target = t.extra(r).type_ref();
   if (target < 0 || target >= t.index_b) return;
   const std::vector<int32_t>& open = run.writer.open_walks;
   // A type referred to inside itself (directly or through other types), or
@@ -70,31 +75,31 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
   Tables& t = run.tables;
   std::vector<int32_t>& open = run.writer.open_walks;
   const size_t outer = open.size();
-  if (!is_body_aggregate(t.member(first))) open.push_back(first);
+  if (!is_body_aggregate(t, first)) open.push_back(first);
   const size_t floor = open.size();
   // A walk entered through a member writes its aggregate only: it ends at
   // that aggregate's own end marker.
-  const bool own_end = parent != kNoParent && is_body_aggregate(t.member(first));
+  const bool own_end = parent != kNoParent && is_body_aggregate(t, first);
   int depth = 0;
   // A failed write fails the run whatever follows: the walk stops there
   // instead of formatting lines that can no longer be written.
   for (int32_t r = first; r >= 0 && r < t.index_b && !run.output->failed(); ++r) {
     const MemberRecord& m = t.member(r);
-    if (m.kind == kKindEndStatement) break;
-    if (m.kind == kKindEndAggregate) {
+    if (m.kind() == kKindEndStatement) break;
+    if (m.kind() == kKindEndAggregate) {
       // A walk that began inside an aggregate meets more end markers than
       // records it opened.
       if (open.size() > floor) open.pop_back();
       if (own_end && --depth == 0) break;
       continue;
     }
-    if (m.kind == kKindStruct || m.kind == kKindUnion) {
-      if (m.type_ref == -1) {
+    if (is_aggregate(m)) {
+      if (t.extra(r).type_ref() == -1) {
         ++depth;
         open.push_back(r);
       }
-      if (m.kind == kKindUnion) write_union_register(run, base, r, parent);
-      if (t.member(r).type_ref != -1) walk_reference(run, base, r, nesting);
+      if (m.kind() == kKindUnion) write_union_register(run, base, r, parent);
+      if (t.extra(r).type_ref() != -1) walk_reference(run, base, r, nesting);
       continue;
     }
     write_member(run, base, r);
@@ -124,7 +129,7 @@ std::string union_register_name(const Run& run, int32_t r, int32_t parent) {
   const Tables& t = run.tables;
   const MemberRecord& m = t.member(r);
   std::string s(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
-                                                  : t.text(m.instance_name));
+                                                  : t.text(t.extra(r).instance_name));
   if (s.compare(0, 3, "un_") == 0) {
     // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
     // separates tokens), so upper-casing byte by byte is exact here.

@@ -281,7 +281,7 @@ class WalkHandTables : public ::testing::Test {
 
   MemberRecord& add(int32_t i, int32_t kind, const char* name, int32_t offset) {
     MemberRecord& m = run->tables.member_at(i);
-    m.kind = kind;
+    m.set_kind(kind);
     m.name = run->tables.intern(name);
     m.offset = offset;
     if (kind == kKindMember) {
@@ -319,7 +319,7 @@ TEST_F(WalkHandTables, WalkStopsAtTheLastUsedRecord) {
 
 TEST_F(WalkHandTables, GroupingLooksAtNoRecordPastTheLastUsedOne) {
   MemberRecord& u = add(0, kKindUnion, "", 0);
-  u.instance_name = run->tables.intern("R");
+  run->tables.extra_at(0).instance_name = run->tables.intern("R");
   u.has_halves = 1;
   add(1, kKindMember, "H", 0);
   add(2, kKindMember, "L", 1);

@@ -34,7 +34,6 @@ void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& 
 
 // Reorders a union's records so that each half is followed by its bits.
 void regroup_halves(Run& run, int32_t r, bool toggle, int position);
-void copy_record(MemberRecord& dst, const MemberRecord& src);
 
 }  // namespace iodef
 

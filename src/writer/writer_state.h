@@ -16,7 +16,7 @@ struct WriterState {
   // The address record whose block is being written.
   int32_t current_address = 0;
   bool pair_toggle = true;
-  MemberRecord saved_half;
+  MemberCopy saved_half;
   // Aggregate records the walk is inside, to stop a tag that refers to
   // itself from recursing without end.
   std::vector<int32_t> open_walks;

@@ -1,0 +1,68 @@
+// The names of one run's tables: each stored once as bytes, and referred to
+// by a 32-bit position.
+#ifndef IODEFCONV_PARSER_NAME_ARENA_H_
+#define IODEFCONV_PARSER_NAME_ARENA_H_
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace iodef {
+
+// A name held in the run's name arena; position 0 is the empty name.
+struct NameRef {
+  uint32_t pos = 0;
+  bool empty() const { return pos == 0; }
+};
+
+// Names are kept in blocks that never move (a name never spans two blocks),
+// each prefixed by its length: one byte below 255, else 255 and four bytes.
+// Positions count through a space of 4 GiB cut into 1 MiB slots; the slot
+// table gives each slot's place in memory, so reading a name is one look-up.
+class NameArena {
+ public:
+  NameArena() = default;
+  NameArena(const NameArena& other) { *this = other; }
+  NameArena& operator=(const NameArena& other);
+
+  // Stores s and returns its position; a run whose names pass 4 GiB in all is
+  // refused with std::length_error rather than wrapped.
+  NameRef intern(std::string_view s);
+
+  std::string_view text(NameRef r) const {
+    if (r.pos == 0) return {};
+    const char* p = slots_[r.pos >> kSlotBits] + (r.pos & kSlotMask);
+    const unsigned char n = static_cast<unsigned char>(*p);
+    if (n != kLongName) return std::string_view(p + 1, n);
+    uint32_t len;
+    std::memcpy(&len, p + 1, sizeof len);
+    return std::string_view(p + 5, len);
+  }
+
+  // Forgets every name; the blocks go back to the system.
+  void clear();
+
+ private:
+  static constexpr int kSlotBits = 20;
+  static constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
+  static constexpr unsigned char kLongName = 255;
+
+  // Starts a block of at least `need` bytes at the next slot boundary.
+  void new_block(uint64_t need);
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    uint64_t start;  // position of its first byte
+    uint64_t size;
+  };
+  std::vector<Block> blocks_;
+  std::vector<char*> slots_;  // memory of each slot of positions
+  uint64_t next_ = 0;         // position of the next name
+  uint64_t block_end_ = 0;    // end of the current block's positions
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_PARSER_NAME_ARENA_H_
