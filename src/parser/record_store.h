@@ -129,7 +129,11 @@ class SparseStore {
   // The record at i for writing, 0 <= i < kTableCapacity.
   T& at(int32_t i) {
     const size_t c = static_cast<size_t>(i) / kPerChunk;
-    return chunk(c)[static_cast<size_t>(i) % kPerChunk];
+    const size_t k = static_cast<size_t>(i) % kPerChunk;
+    T* records = chunk(c);
+    if (c == 0 && (k + 1) * sizeof(T) > present_) [[unlikely]]
+      make_present(k);
+    return records[k];
   }
   // Writes r at i, making no chunk for an initial record where none is.
   void put(int32_t i, const T& r) {
@@ -139,10 +143,24 @@ class SparseStore {
   static bool is_initial(const T& r) { return std::memcmp(&r, &kInitial, sizeof(T)) == 0; }
   // Every record back to its initial value; the chunks go back to the
   // system.
-  void clear() { chunks_.clear(); }
+  void clear() {
+    chunks_.clear();
+    present_ = 0;
+  }
 
  private:
   static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
+  static constexpr size_t kFirstStep = size_t{64} << 10;
+
+  // The first chunk's pages are made present in steps that double, as in
+  // RecordStore: one call for many pages instead of a fault for each.
+  [[gnu::noinline]] void make_present(size_t k) {
+    size_t to = std::max(2 * present_, kFirstStep);
+    while (to < (k + 1) * sizeof(T)) to *= 2;
+    to = std::min(chunk_memory::kBytes, to);
+    chunk_memory::populate(chunks_[0].get(), present_, to);
+    present_ = to;
+  }
   struct Release {
     void operator()(T* p) const { chunk_memory::release(p); }
   };
@@ -155,6 +173,7 @@ class SparseStore {
 
   static inline const T kInitial{};
   std::vector<std::unique_ptr<T, Release>> chunks_;
+  size_t present_ = 0;  // bytes of the first chunk made present
 };
 
 }  // namespace iodef
