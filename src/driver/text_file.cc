@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef _WIN32
 #include <share.h>
 #include <windows.h>
@@ -14,6 +18,25 @@ namespace iodef {
 
 namespace {
 constexpr size_t kOutputBuffer = 1 << 18;
+
+// Copies bytes from src to dst up to the first CR among the first n, and
+// returns how many it copied. Lines are short, so this runs once or twice a
+// line: sixteen bytes at a time where the processor allows.
+size_t copy_up_to_cr(char* dst, const char* src, size_t n) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // All sixteen are stored; those from the CR on are overwritten later.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    const int hit = _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr));
+    if (hit != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; i < n && src[i] != '\r'; ++i) dst[i] = src[i];
+  return i;
+}
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -129,16 +152,13 @@ bool TextInput::refill(size_t keep) {
 }
 
 size_t TextInput::read_block(char* dst, size_t cap) {
-  if (!raw_) raw_ = std::make_unique<char[]>(kRawSize);
+  if (!raw_) raw_ = std::make_unique_for_overwrite<char[]>(kRawSize);
   size_t out = 0;
   while (out < cap && !ended_) {
     if (raw_pos_ == raw_len_ && !refill(0)) break;
     // Bytes up to the next CR or 0x1A go across as they are.
     const char* run = raw_.get() + raw_pos_;
-    size_t n = std::min(mark_pos_ - raw_pos_, cap - out);
-    if (const void* cr = std::memchr(run, '\r', n))
-      n = static_cast<size_t>(static_cast<const char*>(cr) - run);
-    std::memcpy(dst + out, run, n);
+    size_t n = copy_up_to_cr(dst + out, run, std::min(mark_pos_ - raw_pos_, cap - out));
     out += n;
     raw_pos_ += n;
     if (out == cap || raw_pos_ == raw_len_) continue;

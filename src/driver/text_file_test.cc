@@ -42,6 +42,13 @@ TEST(TextInput, ReadsAsWindowsTextMode) {
       EXPECT_EQ(read_all(c.raw, block), c.expected) << "block " << block;
     }
   }
+  // A CR at every place of a line, before and past the first sixteen bytes
+  // that are looked at together.
+  for (size_t k = 0; k <= 40; ++k) {
+    const std::string a(k, 'a');
+    EXPECT_EQ(read_all(a + "\r\n" + a + "\rb\r\n", 65536), a + "\n" + a + "\rb\n") << k;
+    EXPECT_EQ(read_all(a + "\r\n" + a, 17), a + "\n" + a) << k;
+  }
 }
 
 // The source is read 64 KiB at a time: a CR LF or a 0x1A at the edge of
