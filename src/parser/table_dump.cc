@@ -20,13 +20,14 @@ std::string dump_tables(const Run& run) {
     const MemberRecord& m = t.member(i);
     const MemberExtra& x = t.extra(i);
     const int32_t* dims = t.dims(i);
-    std::string flags;
-    if (m.has_halves) flags += 'h';
-    if (m.register_group) flags += 'g';
-    if (m.expanded) flags += 'x';
-    if (m.dropped) flags += 'd';
-    if (m.shift_pending) flags += 's';
-    if (flags.empty()) flags = "-";
+    char f[5];
+    size_t nf = 0;
+    if (m.has_halves) f[nf++] = 'h';
+    if (m.register_group) f[nf++] = 'g';
+    if (m.expanded) f[nf++] = 'x';
+    if (m.dropped) f[nf++] = 'd';
+    if (m.shift_pending) f[nf++] = 's';
+    const std::string flags = nf == 0 ? std::string(1, '-') : std::string(f, nf);
     out += "member " + std::to_string(i) + " kind=" + std::to_string(m.kind()) +
            " name=" + std::string(t.text(m.name)) +
            " instance=" + std::string(t.text(x.instance_name)) +
