@@ -149,6 +149,35 @@ TEST(LineReader, ConstructsAcrossBlockBoundaries) {
   }
 }
 
+// Each construct split at every point across the boundary between the
+// first two blocks reads as it does in one block: the block scan must stop
+// and pick up again in its exact state (a ';' seen, a blank kept, a '/' as a
+// block's last byte, inside a comment, at a NUL line end).
+TEST(LineReader, ReadsTheSameWhereverTheBlockBoundaryFalls) {
+  const std::vector<std::string> constructs = {
+      "ab;  cd;\n;e",
+      "  a  b\tc \n d",
+      "x/y/*c*/z\n",
+      "a;/b",
+      "a; /*c*/b",
+      "a;//c\nb",
+      "a/*x\n**/b;;c",
+      "a // a comment longer than a word\nb",
+      "/* 0123456789\n0123456789\n0123*/b",
+      std::string("a\0b c\0", 7),
+      "a\xff\xfe b\x80",
+      "          x;          /* c */\n",
+  };
+  for (const std::string& text : constructs) {
+    const std::vector<std::string> whole = logical_lines(text);
+    for (size_t split = 0; split <= text.size(); ++split) {
+      EXPECT_EQ(logical_lines(std::string(kReadBlockSize - split, ' ') + text), whole)
+          << "construct " << ::testing::PrintToString(text) << ", " << split
+          << " bytes in the first block";
+    }
+  }
+}
+
 TEST(LineReader, CountsManyLines) {
   std::string text;
   for (int i = 0; i < 200000; ++i)

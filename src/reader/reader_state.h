@@ -12,8 +12,14 @@ namespace iodef {
 
 inline constexpr size_t kReadBlockSize = 65536;
 
+// Bytes after a block in the read buffer, so that word-at-a-time scans may
+// load whole words past its last byte.
+inline constexpr size_t kReadSlack = 16;
+
 struct ReaderState {
-  std::unique_ptr<char[]> read_buffer;  // kReadBlockSize bytes, made on first use
+  // kReadBlockSize + kReadSlack bytes, made on first use. The byte after the
+  // block's last one is a NUL.
+  std::unique_ptr<char[]> read_buffer;
   size_t read_count = 0;
   size_t read_pos = 0;
   // Characters handed back to read_char, delivered first: a byte, 0 for a

@@ -7,8 +7,10 @@
 namespace iodef {
 
 namespace {
-// What each byte is to the tokenizer.
-enum ByteKind : unsigned char { kBlankByte, kWordByte, kPunctuationByte };
+// What each byte is to the tokenizer. A line holds no NUL, so the NUL after
+// its last byte (std::string keeps one there) marks its end: the scans
+// below stop at it without counting.
+enum ByteKind : unsigned char { kBlankByte, kWordByte, kPunctuationByte, kEndByte };
 
 constexpr std::array<ByteKind, 256> kByteKinds = [] {
   std::array<ByteKind, 256> k{};
@@ -16,42 +18,51 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     k[c] = (c >= 0x21 && c <= 0x7f) ? kWordByte : kBlankByte;  // visible bytes make words
   }
   for (unsigned char c : std::string_view("&()*+-/:<>[]{|}")) k[c] = kPunctuationByte;
+  k[0] = kEndByte;
   return k;
 }();
 
-ByteKind kind(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+ByteKind kind(unsigned char c) { return kByteKinds[c]; }
 
-// Words that say nothing about a register's layout and are dropped.
+// Words that say nothing about a register's layout and are dropped. Most
+// tokens differ from all of them in length.
 bool is_qualifier(std::string_view t) {
-  return t == "unsigned" || t == "signed" || t == "typedef" || t == "volatile" ||
-         t == "__evenaccess";
+  switch (t.size()) {
+    case 6:
+      return t == "signed";
+    case 7:
+      return t == "typedef";
+    case 8:
+      return t == "unsigned" || t == "volatile";
+    case 12:
+      return t == "__evenaccess";
+    default:
+      return false;
+  }
 }
 }  // namespace
 
 std::string_view next_token(Run& run) {
   TokenizerState& t = run.tok;
-  const std::string& line = run.reader.line_buffer;
-  const size_t n = line.size();
+  const unsigned char* const line =
+      reinterpret_cast<const unsigned char*>(run.reader.line_buffer.c_str());
   t.end_of_line = false;
   for (;;) {
     size_t p = t.scan_pos;
-    while (p < n && kind(line[p]) == kBlankByte) ++p;
+    while (kind(line[p]) == kBlankByte) ++p;
     t.scan_pos = p;
-    if (p == n) {
+    ByteKind k = kind(line[p]);
+    if (k == kEndByte) {
       t.end_of_line = true;
       return {};
     }
     t.token_start = p;
-    std::string_view token;
-    if (kind(line[p]) == kPunctuationByte) {
-      token = std::string_view(line.data() + p, 1);
-      t.scan_pos = p + 1;
-    } else {
-      size_t e = p;
-      while (e < n && kind(line[e]) == kWordByte) ++e;
-      token = std::string_view(line.data() + p, e - p);
-      t.scan_pos = (e < n && kind(line[e]) == kBlankByte) ? e + 1 : e;
+    size_t e = p + 1;
+    if (k == kWordByte) {
+      while (kind(line[e]) == kWordByte) ++e;
     }
+    std::string_view token(reinterpret_cast<const char*>(line) + p, e - p);
+    t.scan_pos = (k == kWordByte && kind(line[e]) == kBlankByte) ? e + 1 : e;
     if (!is_qualifier(token)) return token;
   }
 }

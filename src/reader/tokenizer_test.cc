@@ -90,6 +90,20 @@ TEST(Tokenizer, EndOfLineRepeatsUntilTheNextLine) {
   EXPECT_FALSE(run.tok.end_of_line);
 }
 
+// A line ends at its own end, whatever a longer line before it left in the
+// buffer.
+TEST(Tokenizer, AShortLineAfterALongOne) {
+  MemoryRun m("abcdefghij klmnop(q)\nx\n");
+  iodef::Run& run = m.run();
+  read_line(run);
+  while (!run.tok.end_of_line) next_token(run);
+  read_line(run);
+  EXPECT_EQ(next_token(run), "x");
+  EXPECT_EQ(next_token(run), "");
+  EXPECT_TRUE(run.tok.end_of_line);
+  EXPECT_EQ(run.tok.scan_pos, 1u);
+}
+
 TEST(Tokenizer, UngetGivesTheLastTokenOnceMore) {
   MemoryRun m("__evenaccess * p(q) last");
   iodef::Run& run = m.run();
