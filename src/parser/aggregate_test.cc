@@ -15,6 +15,18 @@ using testing::Cpu;
 using testing::ParsedHeader;
 using Lines = std::vector<std::string>;
 
+// "index: fields" of every struct and union record, in table order.
+Lines aggregate_records(const ParsedHeader& p, std::string_view fields) {
+  Lines out;
+  for (int32_t i = 0; i < p.tables().index_b; ++i) {
+    const int32_t kind = p.tables().member(i).kind();
+    if (kind == kKindStruct || kind == kKindUnion) {
+      out.push_back(std::to_string(i) + ": " + p.member(i, fields));
+    }
+  }
+  return out;
+}
+
 TEST(AggregateParser, TagsOnOneTwoOrThreeLines) {
   const std::string texts[] = {
       "struct st_a {\nchar X;\n};\n",
@@ -255,14 +267,7 @@ TEST(AggregateParser, ClosingsWithoutAName) {
   for (const Case& c : cases) {
     ParsedHeader p(c.text);
     SCOPED_TRACE(c.text);
-    Lines aggregates;
-    for (int32_t i = 0; i < p.tables().index_b; ++i) {
-      const int32_t kind = p.tables().member(i).kind();
-      if (kind == kKindStruct || kind == kKindUnion) {
-        aggregates.push_back(std::to_string(i) + ": " + p.member(i, "instance register_group"));
-      }
-    }
-    EXPECT_EQ(aggregates, c.aggregates);
+    EXPECT_EQ(aggregate_records(p, "instance register_group"), c.aggregates);
     Lines types;
     for (int32_t i = 0; i < p.tables().index_i; ++i) types.push_back(p.type(i));
     EXPECT_EQ(types, c.types);
@@ -314,14 +319,7 @@ TEST(AggregateParser, HasHalvesMarksTheAggregateThatStoresTheNextName) {
   for (const Case& c : cases) {
     ParsedHeader p(c.text);
     SCOPED_TRACE(c.text);
-    Lines aggregates;
-    for (int32_t i = 0; i < p.tables().index_b; ++i) {
-      const int32_t kind = p.tables().member(i).kind();
-      if (kind == kKindStruct || kind == kKindUnion) {
-        aggregates.push_back(std::to_string(i) + ": " + p.member(i, "instance has_halves"));
-      }
-    }
-    EXPECT_EQ(aggregates, c.aggregates);
+    EXPECT_EQ(aggregate_records(p, "instance has_halves"), c.aggregates);
   }
 }
 
