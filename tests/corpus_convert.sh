@@ -30,13 +30,9 @@ for header in "$corpus"/*.h; do
     timeout "$limit" "$cli" --cpu "$cpu" --on-problem continue -o "$io" "$header" \
       </dev/null >"$log" 2>&1
     status=$?
-    problem=""
-    if [ $status -eq 124 ]; then
-      problem="no result within ${limit}s"
-    elif grep -qE "Sanitizer|runtime error:" "$log"; then
-      problem="sanitizer report"
-    elif [ $status -gt 1 ]; then
-      problem="exit status $status"
+    problem=$(run_problem "$status" "$log")
+    if [ -n "$problem" ]; then
+      :
     elif [ ! -f "$io" ]; then
       problem="no output (exit status $status)"
     elif ! python3 "$here/check_io_lines.py" "$io" >>"$log" 2>&1; then

@@ -34,13 +34,9 @@ for header in "$corpus"/*.h; do
     timeout "$limit" "$cli" --cpu "$cpu" --on-problem continue --dump-tables "$header" \
       </dev/null >"$dump" 2>"$log"
     status=$?
-    problem=""
-    if [ $status -eq 124 ]; then
-      problem="no result within ${limit}s"
-    elif grep -qE "Sanitizer|runtime error:" "$log"; then
-      problem="sanitizer report"
-    elif [ $status -gt 1 ]; then
-      problem="exit status $status"
+    problem=$(run_problem "$status" "$log")
+    if [ -n "$problem" ]; then
+      :
     elif grep -q "許容量を超えました" "$log"; then
       problem="a table ran full"
     elif [ $status -eq 0 ] && ! grep -q "^# address table:" "$dump"; then
