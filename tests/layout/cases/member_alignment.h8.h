@@ -1,0 +1,17 @@
+/* Members at at most 2-byte alignment; aggregates rounded up. */
+struct st_al {
+    unsigned char  C1;
+    unsigned short S;
+    unsigned char  C2;
+    unsigned long  LW;
+    unsigned char  C3;
+    void          *P;
+    unsigned char  C4;
+    struct {
+        unsigned long  V;
+        unsigned char  F;
+    } G[2];
+    unsigned char  C5;
+    int            I;
+};
+#define AL (*(volatile struct st_al *)0xFFFC00)
