@@ -6,8 +6,8 @@ Usage: check_layout.py --cpu sh|h8 [--clang CLANG] HEADER FILE.io
 clang lays HEADER out (-fdump-record-layouts) for a target with the
 register layout of the chip family: big-endian, bit fields allocated from
 the most significant bit. SH: powerpc (int 32 bits, members aligned to
-their size). H8: m68k with int as short and #pragma pack(2) (nothing
-aligned beyond 2); in a header whose address definitions all lie below
+their size). H8: m68k with int as short and the 4-byte types aligned to
+2 (nothing is aligned beyond 2); in a header whose address definitions all lie below
 0x10000 (normal mode) pointer members are laid out as 16-bit members.
 
 Every IoAdd line then names an object of a placed block, and the bits its
