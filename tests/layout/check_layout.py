@@ -248,6 +248,7 @@ class Item:
     unions: tuple                    # ids of the enclosing unions, outermost first
     uid: int = None                  # id of a union item
     view: bool = False               # a view member of a union (never needs a line)
+    loose: bool = False              # a half name outside a union view: any prefix
     matched: list = field(default_factory=list)   # io line numbers naming it
 
 
@@ -324,9 +325,11 @@ class Layout:
             return
         view = in_union and f.name in VIEWS
         names = {prefix + d + "_" + f.name}
-        if f.name in HALVES | QUARTERS:
+        half = f.name in HALVES | QUARTERS
+        if half:
             names |= {prefix + u + "_" + f.name for u in [union_name] if u}
-        self.add("reg", names, byte_bits(address, scalar_size(f.type)), fpath, unions, view)
+        item = self.add("reg", names, byte_bits(address, scalar_size(f.type)), fpath, unions, view)
+        item.loose = half and not (in_union and not parent_is_union)
 
     def aggregate(self, f, kind, children, address, fpath, prefix, unions, union_name,
                   in_union):
@@ -455,12 +458,12 @@ class Checker:
         self.scope = item
 
     def half_by_suffix(self, name):
-        """A half or quarter outside a union view may carry any prefix
-        (X_H): its members of that name in this block and the following."""
+        """A member named as a half or quarter outside a union view may
+        carry any prefix (X_H): such members of this block and the following."""
         m = re.fullmatch(r".*_(H|L|A|B|HH|HL|LH|LL)", name)
         if not m:
             return []
-        return [c for c in self.items if c.kind == "reg" and c.block >= self.block
+        return [c for c in self.items if c.loose and c.block >= self.block
                 and c.path.endswith("." + m.group(1))]
 
     def in_scope(self, item):
