@@ -20,24 +20,72 @@ void start_run(Run& run, const RunOptions& options) {
   if (options.cpu_type == 0) {
     run.keyword_table = kShKeywords;
     run.int_width = 32;
+    run.max_align = 4;
   } else {
     run.keyword_table = kH8Keywords;
     run.int_width = 16;
+    run.max_align = 2;
   }
+  run.pointer_option = options.pointer_width == 16 || options.pointer_width == 32
+                           ? options.pointer_width
+                           : 0;
+  run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
+}
+
+// An H8 runs in normal mode, with 16-bit pointers, when every address the
+// header defines lies below 0x10000 (H8/300, and H8/300H or H8S in normal
+// mode such as the Tiny series).
+bool h8_normal_mode(const Run& run) {
+  if (run.int_width != 16 || run.pointer_option != 0 || run.tables.index_d == 0) return false;
+  for (int32_t i = 0; i < run.tables.index_d; ++i) {
+    if (run.tables.address(i).address >= 0x10000) return false;
+  }
+  return true;
+}
+
+// Answers every question "continue" and shows nothing: a second parse of the
+// same input meets the same problems, which the first parse has reported
+// already (and continued past, or there would be no second parse).
+class SilentMessages : public MessageService {
+ public:
+  void show_message(std::string_view) override {}
+  bool ask_yes_no(std::string_view) override { return false; }
+};
+
+// Parses the input; a header that shows an H8 in normal mode is parsed a
+// second time with 16-bit pointers, since the layout of every block after a
+// pointer depends on it. `in` is the text input the parse read last.
+void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
+  in = std::make_unique<TextInput>(input);
+  run.input = in.get();
+  parse_header(run);
+  if (run.abort_run || in->failed() || !h8_normal_mode(run) || !input.rewind()) return;
+  SilentMessages silent;
+  MessageService* user = run.messages;
+  const bool ok = run.convert_ok;
+  run.messages = &silent;
+  run.reader = ReaderState{};
+  run.tok = TokenizerState{};
+  run.parser = ParserState{};
+  run.pointer_width = 16;
+  in = std::make_unique<TextInput>(input);
+  run.input = in.get();
+  parse_header(run);
+  run.messages = user;
+  run.convert_ok = ok;
 }
 
 // Parses the whole input, then writes the output; both streams are open.
 // The output is closed here; a result of true means every byte reached it.
 bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
-  TextInput in(input);
+  std::unique_ptr<TextInput> in;
   TextOutput out(output);
-  run.input = &in;
   run.output = &out;
   bool reported = false;
   try {
-    parse_header(run);
+    parse_input(run, input, in);
     if (!run.abort_run) {
-      if (in.failed()) {
+      if (in->failed()) {
         // The parse saw only part of the input: write nothing from it.
         report_file_problem(run, kTextAnalysisFailed);
         reported = true;
@@ -88,6 +136,8 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.writer.saved_half = MemberCopy{};
   run.writer.open_walks.clear();
   run.writer.sep_from = run.writer.sep_at = run.writer.no_bits_from = -1;
+  run.writer.union_end_of = run.writer.union_end = -1;
+  run.writer.element_prefix.clear();
   run.file_name = file_name;
   run.display_flag = display_flag;
   run.port_attr = port_attr;
@@ -120,15 +170,14 @@ bool parse_only(Run& run, const RunOptions& options) {
     report_file_problem(run, kTextCannotOpen);
     return false;
   }
-  TextInput in(*input);
-  run.input = &in;
+  std::unique_ptr<TextInput> in;
   try {
-    parse_header(run);
+    parse_input(run, *input, in);
   } catch (const std::exception&) {
     report_file_problem(run, kTextAnalysisFailed);
   }
   run.input = nullptr;
-  if (in.failed() && run.convert_ok) report_file_problem(run, kTextAnalysisFailed);
+  if (in && in->failed() && run.convert_ok) report_file_problem(run, kTextAnalysisFailed);
   return run.convert_ok;
 }
 

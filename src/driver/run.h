@@ -25,6 +25,10 @@ struct RunOptions {
   std::string display_flag = "true";  // or "false"
   std::string port_attr = "0x07";     // or "0x03"
   std::string bit_attr = "0x0f";      // or "0x0b"
+  // Width of a pointer member in bits: 16 or 32, or 0 to choose it from the
+  // header (32, except for an H8 whose addresses all lie below 0x10000,
+  // which runs in normal mode with 16-bit pointers).
+  int pointer_width = 0;
 };
 
 struct Run {
@@ -40,6 +44,13 @@ struct Run {
 
   const KeywordEntry* keyword_table = kShKeywords;
   int32_t int_width = 0;
+  // Width of a pointer in bits: 32, or 16 for an H8 in normal mode (every
+  // address below 0x10000).
+  int32_t pointer_width = 32;
+  // The largest alignment of any member in bytes: 4 for SH, 2 for H8.
+  int32_t max_align = 4;
+  // The pointer width the options ask for (0: chosen from the header).
+  int32_t pointer_option = 0;
 
   bool convert_ok = true;
   bool abort_run = false;

@@ -66,6 +66,11 @@ long FileSource::read(char* buf, size_t n) {
   return static_cast<long>(k);
 }
 
+bool FileSource::rewind() {
+  // Only a file that can seek starts again (a pipe cannot).
+  return std::fseek(f_, 0, SEEK_SET) == 0 && (std::clearerr(f_), true);
+}
+
 FileSink::~FileSink() {
   if (f_) std::fclose(f_);
 }

@@ -17,6 +17,8 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual long read(char* buf, size_t n) = 0;
+  // Starts again from the first byte; false when the source cannot.
+  virtual bool rewind() { return false; }
 };
 
 // Raw bytes out. Both calls return false on an error.
@@ -31,6 +33,10 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long read(char* buf, size_t n) override;
+  bool rewind() override {
+    pos_ = 0;
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -56,6 +62,7 @@ class FileSource : public ByteSource {
   explicit FileSource(std::FILE* f) : f_(f) {}
   ~FileSource() override;
   long read(char* buf, size_t n) override;
+  bool rewind() override;
 
  private:
   std::FILE* f_;

@@ -1,5 +1,6 @@
 // Struct and union statements: tags, references, bodies and closing names.
 #include "driver/diagnostics.h"
+#include "parser/layout.h"
 #include "parser/parser.h"
 #include "parser/wrap.h"
 #include "reader/line_reader.h"
@@ -21,7 +22,25 @@ std::string_view next_token_across_lines(Run& run) {
   return tok;
 }
 
-// closing: "}" [ name ]  (the "}" has been read)
+// pointer-member: ("struct" | "union") tag "*" name   (the "*" has been read)
+// A pointer to a known aggregate type is a plain member of the pointer's
+// width.
+void parse_pointer_to_aggregate(Run& run, int32_t& offset) {
+  Tables& t = run.tables;
+  MemberRecord& c = t.cur_member();
+  c.set_kind(kKindMember);
+  c.width = run.pointer_width;
+  c.mask = full_mask(c.width);
+  c.count = 1;
+  c.name = t.intern(next_token(run));
+  const int32_t align = align_of(run, run.pointer_width / 8);
+  if (align > run.parser.body_align) run.parser.body_align = align;
+  c.offset = align_up(offset, align);
+  offset = wrap_add(c.offset, run.pointer_width / 8);
+  advance_index_b(run);
+}
+
+// closing: "}" [ name [ dims ] ]  (the "}" has been read)
 void parse_closing(Run& run, int32_t agg) {
   Tables& t = run.tables;
   ParserState& p = run.parser;
@@ -61,37 +80,76 @@ void parse_closing(Run& run, int32_t agg) {
   }
   ++p.named_closings;
   t.extra_at(agg).instance_name = t.intern(name);
+  // "} NAME[n]": an array of the aggregate (Tables::elements).
+  if (token_is(next_token(run), '[')) parse_dims(run, t.dims_at(agg), 1);
 }
 
+// What the parser keeps of the body around a nested one while it is read.
+struct OuterBody {
+  int32_t align, kind, parent_kind;
+};
+
 // body: "{" { statement } "}" closing
+//
+// The body is laid out from offset 0, then placed at the first multiple of
+// its alignment from `offset`: its records' offsets move there, and `offset`
+// moves past its size (times its elements, for an array).
 void parse_body(Run& run, int32_t& offset) {
   Tables& t = run.tables;
   ParserState& p = run.parser;
   const int32_t agg = t.index_b;
-  t.member_at(agg).offset = offset;
+  t.member_at(agg).offset = 0;
   advance_index_b(run);
   if (run.abort_run) return;
-  const bool is_union = t.member(agg).kind() == kKindUnion;
-  const int32_t base = offset;
-  int32_t last = offset;
+  const int32_t kind = t.member(agg).kind();
+  const bool is_union = kind == kKindUnion;
+  // The grouping of halves starts afresh in every union.
+  if (is_union) p.saved_union_type = 1;
+  const OuterBody outer{p.body_align, p.body_kind, p.parent_kind};
+  p.body_align = 1;
+  p.parent_kind = p.body_kind;
+  p.body_kind = kind;
+  auto restore = [&] {
+    p.body_align = outer.align;
+    p.body_kind = outer.kind;
+    p.parent_kind = outer.parent_kind;
+  };
+  int32_t inner = 0;
+  int32_t end = 0;  // a union is as large as its largest member
+  bool first = true;
   ++p.aggregate_depth;
   for (;;) {
-    if (is_union) {
-      last = offset;
-      offset = base;  // every member of a union starts at its start
-    }
-    if (parse_statement(run, offset) == 1) {
-      if (is_union) offset = last;
-      break;
-    }
+    if (is_union) inner = 0;  // every member of a union starts at its start
+    const int r = parse_statement(run, inner, first);
+    first = false;
+    if (is_union && inner > end) end = inner;
+    if (r == 1) break;
     if (run.abort_run) {
       --p.aggregate_depth;
+      restore();
       return;
     }
     if (token_is(next_token(run), '}')) break;
   }
   --p.aggregate_depth;
+  if (!is_union) end = inner;
   parse_closing(run, agg);
+  const int32_t align = p.body_align;
+  restore();
+  if (align > p.body_align) p.body_align = align;
+
+  const int32_t start = align_up(offset, align);
+  if (start != 0) {
+    for (int32_t i = agg + 1; i < t.index_b; ++i) {
+      MemberRecord& m = t.member_at(i);
+      if (m.kind() != kKindEndAggregate) m.offset = wrap_add(m.offset, start);
+    }
+  }
+  MemberRecord& a = t.member_at(agg);
+  a.offset = start;
+  a.width = align_up(end, align);
+  a.align_log2 = static_cast<uint8_t>(log2_of_align(align) & 3);
+  offset = wrap_add(start, wrap_mul(a.width, t.elements(agg)));
 }
 
 }  // namespace
@@ -100,32 +158,21 @@ void parse_body(Run& run, int32_t& offset) {
 void parse_aggregate_statement(Run& run, int code, int32_t& offset) {
   Tables& t = run.tables;
   ParserState& p = run.parser;
-  const int32_t start = t.index_b;
-  const int32_t entry = offset;
-  t.member_at(start).set_kind(code);
+  t.cur_member().set_kind(code);
   const bool reference = parse_aggregate(run, code, offset);
   if (run.abort_run) return;
   if (!reference) {
-    t.member_at(start).width = wrap_sub(offset, entry);
     t.cur_member().set_kind(kKindEndAggregate);
     advance_index_b(run);
     if (run.abort_run) return;
   }
   if (code == kUnion) {
     p.union_type = 0;
-    // A union is as large as its largest single record.
-    int32_t size = 0;
-    for (int32_t i = start; i < t.index_b; ++i) {
-      const MemberRecord& m = t.member(i);
-      int32_t s = wrap_mul(m.count, m.width) / 8;
-      if (s > size) size = s;
-    }
-    if (!reference) offset = wrap_add(entry, size);
     p.half_width = 0;
   }
 }
 
-// aggregate: tag [ body ] | tag name | body
+// aggregate: tag [ body ] | tag [ "*" ] name [ dims ] | body
 bool parse_aggregate(Run& run, int code, int32_t& offset) {
   Tables& t = run.tables;
   ParserState& p = run.parser;
@@ -134,13 +181,23 @@ bool parse_aggregate(Run& run, int code, int32_t& offset) {
   if (!token_is(tok, '{')) {
     const int32_t known = t.find_tag(tok);
     if (known >= 0) {
-      // A member of a known struct or union type.
       const int32_t target = t.type(known).member_index;
+      const std::string_view name = next_token(run);
+      if (token_is(name, '*')) {
+        parse_pointer_to_aggregate(run, offset);
+        return true;
+      }
+      // A member of a known struct or union type, aligned as that type, and
+      // possibly an array of it.
       MemberRecord& c = t.cur_member();
       t.cur_extra().set_type_ref(target);
-      c.offset = offset;
-      offset = wrap_add(offset, t.member(target).width);
-      c.name = t.intern(next_token(run));
+      const MemberRecord& type = t.member(target);
+      const int32_t align = int32_t{1} << type.align_log2;
+      if (align > p.body_align) p.body_align = align;
+      c.offset = align_up(offset, align);
+      c.name = t.intern(name);
+      if (token_is(next_token(run), '[')) parse_dims(run, t.cur_dims(), 1);
+      offset = wrap_add(c.offset, wrap_mul(type.width, t.elements(t.index_b)));
       advance_index_b(run);
       return true;
     }

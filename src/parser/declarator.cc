@@ -1,6 +1,7 @@
 // Member declarators: pointer, name, bit-field width, array dimensions, and
 // the half and quarter names of register views.
 #include "driver/diagnostics.h"
+#include "parser/layout.h"
 #include "parser/parser.h"
 #include "parser/wrap.h"
 #include "reader/expr.h"
@@ -23,8 +24,9 @@ void parse_declarator(Run& run) {
   bool pointer = false;
   if (token_is(tok, '*')) {
     pointer = true;
-    c.width = 32;
-    c.mask = 0xffffffff;
+    p.declared_pointer = true;
+    c.width = run.pointer_width;
+    c.mask = full_mask(c.width);
     tok = next_token(run);
   }
   if (run.tok.end_of_line) return;
@@ -45,7 +47,11 @@ void parse_declarator(Run& run) {
     parse_bit_field(run);
     if (run.abort_run) return;
   }
-  if (name == "H" || name == "L" || ((name == "A" || name == "B") && c.bit_width == 0)) {
+  // A half of a register: a member (not a bit field) named H, L, A or B in
+  // a struct view of a union. Anywhere else such a name is an ordinary one.
+  const bool in_view = p.body_kind == kKindStruct && p.parent_kind == kKindUnion;
+  if (in_view && c.bit_width == 0 && (name == "H" || name == "L" || name == "A" || name == "B")) {
+    c.half = 1;
     p.halves_seen = true;
     if (p.union_type == 3 || p.saved_union_type == 3) {
       c.width = 16;
@@ -78,23 +84,37 @@ void parse_bit_field(Run& run) {
     return;
   }
   const int32_t used = t.member(t.index_b - 1).bits_used;
-  c.mask = bit_mask(used, width, c.width);
+  const int32_t bits = c.width == 8 ? 8 : c.width == 16 ? 16 : 32;
+  // A field of a type narrower than its unit (a byte-typed field in the
+  // unit of a 16- or 32-bit union) does not cross a boundary of its type:
+  // it starts at the next one instead, as the compiler places it.
+  const int32_t type_bits = run.parser.declared_width;
+  int32_t shift = used;
+  if (type_bits > 0 && type_bits < bits && width <= type_bits && used >= 0 && used < bits &&
+      used % type_bits + width > type_bits) {
+    shift = (used / type_bits + 1) * type_bits;
+  }
+  // A field that does not fit in the rest of its unit starts a new one
+  // (mask 0 here); only a field wider than any unit is cut to the unit.
+  if (width <= bits && shift < bits && shift + width > bits) {
+    c.mask = 0;
+  } else {
+    c.mask = bit_mask(shift, width, c.width);
+  }
   c.set_top_mask(bit_mask(0, width, c.width));
-  c.bits_used = c.mask == 0 ? width : wrap_add(used, width);
+  c.bits_used = c.mask == 0 ? width : wrap_add(shift, width);
 }
 
 // dims: expression "]" { "[" expression "]" }   (the first "[" has been read)
-void parse_array_dims(Run& run) {
-  MemberRecord& c = run.tables.cur_member();
-  int32_t* dims = run.tables.cur_dims();
+int32_t parse_dims(Run& run, int32_t* dims, int32_t count) {
   for (;;) {
     std::string_view tok = next_token(run);
     const int32_t n = static_cast<int32_t>(eval_expr(run, tok));
     if (!token_is(next_token(run), ']')) {
       report_syntax_error(run);
-      return;
+      return count;
     }
-    c.count = wrap_mul(c.count, n);
+    count = wrap_mul(count, n);
     for (int32_t k = 0; k < 4; ++k) {
       int32_t& d = dims[k];
       if (d == 0) {
@@ -103,12 +123,17 @@ void parse_array_dims(Run& run) {
       }
     }
     tok = next_token(run);
-    if (run.tok.end_of_line) return;
+    if (run.tok.end_of_line) return count;
     if (!token_is(tok, '[')) {
       report_syntax_error(run);
-      return;
+      return count;
     }
   }
+}
+
+void parse_array_dims(Run& run) {
+  MemberRecord& c = run.tables.cur_member();
+  c.count = parse_dims(run, run.tables.cur_dims(), c.count);
 }
 
 uint32_t bit_mask(int32_t shift, int32_t n, int32_t unit_width) {

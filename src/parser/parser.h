@@ -14,7 +14,9 @@ void parse_header(Run& run);
 
 // Parses one statement (one logical line, or an aggregate with its body).
 // Returns 1 for a closing line ("}" first) or the end of the input, else 0.
-int parse_statement(Run& run, int32_t& offset);
+// With rest_of_line, the statement starts with the rest of the current line
+// when anything is left on it.
+int parse_statement(Run& run, int32_t& offset, bool rest_of_line = false);
 
 // An aggregate statement: the aggregate, then its size and end marker.
 void parse_aggregate_statement(Run& run, int code, int32_t& offset);
@@ -27,6 +29,9 @@ bool parse_aggregate(Run& run, int code, int32_t& offset);
 void parse_declarator(Run& run);
 void parse_bit_field(Run& run);
 void parse_array_dims(Run& run);
+// Array dimensions after "[" into `dims` (the first four); returns `count`
+// multiplied by each of them.
+int32_t parse_dims(Run& run, int32_t* dims, int32_t count);
 
 // The mask of n bits starting `shift` bits below the top bit of a unit of
 // `unit_width` bits (8, 16, otherwise 32).

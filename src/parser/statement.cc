@@ -1,5 +1,6 @@
 // Statements: the statement loop, one statement, and the member statement.
 #include "driver/diagnostics.h"
+#include "parser/layout.h"
 #include "parser/parser.h"
 #include "parser/wrap.h"
 #include "reader/line_reader.h"
@@ -31,6 +32,35 @@ void classify_union_member(Run& run, std::string_view tok) {
   }
 }
 
+// Widens a bit field that a half width narrowed to the half's unit, when it
+// reaches from the register's first half into the second (or follows such a
+// field): it is laid out in the whole register's unit instead, so that none
+// of its bits is lost. `whole` is the unit before the narrowing, `offset`
+// the running offset.
+bool widen_across_halves(Run& run, MemberRecord& c, const MemberRecord& prev, int32_t whole,
+                         int32_t offset) {
+  if (run.parser.half_width == 0 || c.width >= whole || c.bit_width == 32 ||
+      c.bit_width > whole) {
+    return false;
+  }
+  const int32_t used = prev.bits_used;
+  bool widen = false;
+  if (used != 0 && prev.width == whole) {
+    widen = true;  // an earlier field of the register already took the whole unit
+  } else if (used < c.width && used + c.bit_width > c.width) {
+    // Only a field that starts in the register's first half reaches into
+    // the second one.
+    const uint32_t at = static_cast<uint32_t>(used != 0 ? prev.offset : offset);
+    widen = at % static_cast<uint32_t>(whole / 8) == 0;
+  }
+  if (!widen) return false;
+  c.width = whole;
+  c.mask = bit_mask(used, c.bit_width, whole);
+  c.set_top_mask(bit_mask(0, c.bit_width, whole));
+  c.bits_used = c.mask == 0 ? c.bit_width : wrap_add(used, c.bit_width);
+  return true;
+}
+
 // member-statement: type-word declarator
 void parse_member_statement(Run& run, int code, int32_t& offset) {
   Tables& t = run.tables;
@@ -38,8 +68,32 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
   const int32_t ci = t.index_b;
   MemberRecord& c = t.member_at(ci);
   c.count = 1;
+  p.declared_pointer = false;
+  // The width of the type word itself, and the storage unit a bit field of
+  // it gets before a half width narrows it: an 8-bit word in a union whose
+  // first member is 16 or 32 bits wide takes the union's width.
+  int32_t declared = run.int_width;
+  if (code == kWord8) declared = 8;
+  if (code == kWord16) declared = 16;
+  if (code == kWord32) declared = 32;
+  p.declared_width = declared;
+  int32_t unit = declared;
+  if (code == kWord8) unit = p.union_type == 2 ? 16 : p.union_type == 3 ? 32 : 8;
+
   Layout layout = Layout::k8;
-  auto unit16 = [&] {
+  if (code == kVoid) {
+    c.width = run.pointer_width;
+    c.mask = full_mask(c.width);
+    layout = Layout::kPointer;
+    std::string_view star = next_token(run);
+    if (!token_is(star, '*')) {
+      report_parse_failure(run);
+      if (run.abort_run) return;
+    }
+  } else if (unit == 8) {
+    c.width = 8;
+    c.mask = 0xff;
+  } else if (unit == 16 || p.half_width != 0) {
     c.width = 16;
     c.mask = 0xffff;
     if (p.half_width != 0) {
@@ -47,83 +101,51 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
       c.mask = 0xff;
     }
     layout = Layout::k16;
-  };
-  auto unit32 = [&] {
+  } else {
     c.width = 32;
     c.mask = 0xffffffff;
-    if (p.half_width != 0) {
-      unit16();
-    } else {
-      layout = Layout::k32;
-    }
-  };
-  switch (code) {
-    case kWord8:
-      if (p.union_type == 2) {
-        unit16();
-      } else if (p.union_type == 3) {
-        unit32();
-      } else {
-        c.width = 8;
-        c.mask = 0xff;
-        layout = Layout::k8;
-      }
-      break;
-    case kWord16:
-      unit16();
-      break;
-    case kWord32:
-      unit32();
-      break;
-    case kVoid: {
-      c.width = 32;
-      c.mask = 0xffffffff;
-      layout = Layout::kPointer;
-      std::string_view star = next_token(run);
-      if (!token_is(star, '*')) {
-        report_parse_failure(run);
-        if (run.abort_run) return;
-      }
-      break;
-    }
-    default:  // a word that is no keyword: a type of the CPU's int width
-      if (run.int_width == 16) {
-        unit16();
-      } else {
-        unit32();
-      }
-      break;
+    layout = Layout::k32;
   }
 
   parse_declarator(run);
   if (run.abort_run) return;
-  if (layout == Layout::k16 && c.width == 8) layout = Layout::k8;
 
-  // Bit fields that fit share the unit of the field before them.
   const MemberRecord& prev = t.member(ci - 1);
-  if (layout != Layout::kPointer && prev.bits_used != 0 && c.bits_used != 0) {
-    if (c.mask != 0) {
-      c.offset = prev.offset;
-      offset = prev.offset;
-    } else {
-      c.mask = c.top_mask();
-      c.offset = offset;
-    }
-  } else {
-    c.offset = offset;
+  if (p.declared_pointer || code == kVoid) {
+    // A pointer has the CPU's pointer width, whatever its type word.
+    layout = Layout::kPointer;
+    c.width = run.pointer_width;
+    c.mask = full_mask(c.width);
+  } else if (c.bit_width == 0) {
+    // A plain member, a half included, is as wide as its own type word.
+    c.width = declared;
+    c.mask = full_mask(declared);
+    layout = declared == 8 ? Layout::k8 : declared == 16 ? Layout::k16 : Layout::k32;
+  } else if (widen_across_halves(run, c, prev, unit, offset)) {
+    layout = unit == 16 ? Layout::k16 : Layout::k32;
+  } else if (layout == Layout::k16 && c.width == 8) {
+    layout = Layout::k8;
   }
 
-  switch (layout) {
-    case Layout::k8:
-      offset = wrap_add(c.offset, wrap_mul(c.width / 8, c.count));
-      break;
-    case Layout::k16:
-      offset = wrap_add(c.offset, wrap_mul(2, c.count));
-      break;
-    default:
-      offset = wrap_add(c.offset, wrap_mul(4, c.count));
-      break;
+  const int32_t unit_bytes = layout == Layout::k8        ? 1
+                             : layout == Layout::k16     ? 2
+                             : layout == Layout::k32     ? 4
+                                                         : run.pointer_width / 8;
+  const int32_t align = align_of(run, unit_bytes);
+  if (align > p.body_align) p.body_align = align;
+
+  // Bit fields that fit share the unit of the field before them; anything
+  // else starts at the next multiple of its alignment.
+  if (layout != Layout::kPointer && prev.bits_used != 0 && c.bits_used != 0 && c.mask != 0) {
+    c.offset = prev.offset;
+    offset = prev.offset;
+  } else {
+    if (layout != Layout::kPointer && prev.bits_used != 0 && c.bits_used != 0) {
+      c.mask = c.top_mask();
+    }
+    c.offset = align_up(offset, align);
   }
+  offset = wrap_add(c.offset, wrap_mul(unit_bytes, c.count));
 
   // A 32-bit bit field under a half width is split into two 16-bit records.
   int32_t keep = ci;
@@ -170,13 +192,17 @@ void parse_header(Run& run) {
 }
 
 // statement: "}" ... | aggregate-statement | define-statement | member-statement
-int parse_statement(Run& run, int32_t& offset) {
+int parse_statement(Run& run, int32_t& offset, bool rest_of_line) {
+  // A statement may also follow the "{" of its aggregate on the same line.
   std::string_view tok;
-  do {
-    read_line(run);
-    if (run.reader.input_done) return 1;
-    tok = next_token(run);
-  } while (tok == "#ifndef");
+  if (rest_of_line) tok = next_token(run);
+  if (tok.empty() || tok == "#ifndef") {
+    do {
+      read_line(run);
+      if (run.reader.input_done) return 1;
+      tok = next_token(run);
+    } while (tok == "#ifndef");
+  }
   if (token_is(tok, '}')) return 1;
   if (run.abort_run) return 0;
   if (run.parser.last_keyword == kUnion) classify_union_member(run, tok);

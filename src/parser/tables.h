@@ -49,6 +49,12 @@ class MemberRecord {
   uint8_t expanded : 1 = 0;
   uint8_t dropped : 1 = 0;
   uint8_t shift_pending : 1 = 0;
+  // A half of its register: a member named H, L, A or B in a struct view of
+  // a union (not a bit field).
+  uint8_t half : 1 = 0;
+  // Aggregate records: the aggregate's alignment, as a power of two (1, 2
+  // or 4 bytes).
+  uint8_t align_log2 : 2 = 0;
 
   // One of the kKind values.
   int32_t kind() const { return kind_ == kEndAggregateCode ? kKindEndAggregate : kind_; }
@@ -150,6 +156,16 @@ class Tables {
   }
   TypeEntry& type_at(int32_t i) { return types_.at(i); }
   AddressRecord& address_at(int32_t i) { return addresses_.at(i); }
+
+  // Elements of an aggregate declared as an array: the product of its
+  // stored dimensions, 1 for a single aggregate (and for a count below 1).
+  int32_t elements(int32_t i) const {
+    int32_t n = 1;
+    for (int32_t d : dims_.get(i).dims) {
+      if (d != 0) n = static_cast<int32_t>(static_cast<uint32_t>(n) * static_cast<uint32_t>(d));
+    }
+    return n < 1 ? 1 : n;
+  }
 
   // Current records (at the counters).
   MemberRecord& cur_member() { return member_at(index_b); }

@@ -20,13 +20,16 @@ char* put(char* p, std::string_view s) {
   return p + s.size();
 }
 
-// Reserves room for a line naming `name` and writes "IoAdd(" and the name
-// field: the name and a comma, padded to 12 columns, then the field's own
-// comma.
-char* begin_line(Run& run, std::string_view name, long long index, std::string_view attr) {
-  char* p = run.output->reserve(name.size() + attr.size() + run.display_flag.size() + kFixedRoom);
+// Reserves room for a line naming `prefix` and `name` and writes "IoAdd("
+// and the name field: the name and a comma, padded to 12 columns, then the
+// field's own comma.
+char* begin_line(Run& run, std::string_view prefix, std::string_view name, long long index,
+                 std::string_view attr) {
+  char* p = run.output->reserve(prefix.size() + name.size() + attr.size() +
+                                run.display_flag.size() + kFixedRoom);
   p = put(p, "IoAdd(");
   char* start = p;
+  p = put(p, prefix);
   p = put(p, name);
   if (index >= 0) {
     *p++ = '[';
@@ -97,7 +100,7 @@ std::string binary_mask_text(uint32_t value) {
 
 void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
                     uint32_t mask, int32_t width) {
-  char* p = begin_line(run, name, index, run.port_attr);
+  char* p = begin_line(run, run.writer.element_prefix, name, index, run.port_attr);
   p = put_hex8(p, address);
   *p++ = ',';
   p = put_hex8(p, mask);
@@ -108,7 +111,8 @@ void write_hex_line(Run& run, std::string_view name, long long index, uint32_t a
 
 void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
                        int32_t width) {
-  char* p = begin_line(run, name, -1, run.bit_attr);
+  // Bit fields keep their bare names, in every element of an array too.
+  char* p = begin_line(run, {}, name, -1, run.bit_attr);
   p = put_hex8(p, address);
   p = put(p, ",0n");
   p = put_binary_mask(p, mask);
@@ -118,7 +122,7 @@ void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32
 }
 
 void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits) {
-  char* p = begin_line(run, name, -1, run.port_attr);
+  char* p = begin_line(run, run.writer.element_prefix, name, -1, run.port_attr);
   p = put_hex8(p, address);
   if (bits == 32) {
     p = put(p, ",0xffffffff,32");

@@ -11,7 +11,8 @@
 namespace iodef {
 
 // Hex-mask form: a plain member or an array element. `name` is the bare name;
-// `index` >= 0 appends "[index]" to it.
+// `index` >= 0 appends "[index]" to it. This form and the fixed-mask form
+// put the writer's element prefix in front of the name.
 void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
                     uint32_t mask, int32_t width);
 // Appends the 32 characters "0"/"1" of `value`, bit 31 first.

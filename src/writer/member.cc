@@ -11,6 +11,21 @@ bool writes_nothing(std::string_view name) {
   return name.empty() || name.substr(0, 2) == "wk" || name.substr(0, 8) == "reserved" ||
          is_view_name(name);
 }
+
+// The end marker of the innermost union the walk is in, or -1.
+int32_t enclosing_union_end(Run& run) {
+  const Tables& t = run.tables;
+  WriterState& w = run.writer;
+  for (auto it = w.open_walks.rbegin(); it != w.open_walks.rend(); ++it) {
+    if (t.member(*it).kind() != kKindUnion || t.extra(*it).type_ref() != -1) continue;
+    if (w.union_end_of != *it) {
+      w.union_end_of = *it;
+      w.union_end = end_of_aggregate(t, *it);
+    }
+    return w.union_end;
+  }
+  return -1;
+}
 }  // namespace
 
 void write_member(Run& run, uint32_t base, int32_t r) {
@@ -28,11 +43,11 @@ void write_member(Run& run, uint32_t base, int32_t r) {
   const std::string_view name = t.text(m.name);
   if (writes_nothing(name)) return;
 
-  // Halves: the first of a pair regroups the union's records, and each half
-  // is named after the union.
-  const bool is_hl = name == "H" || name == "L";
-  if (m.bit_width == 0 && (is_hl || name == "A" || name == "B")) {
-    regroup_halves(run, r, w.pair_toggle, is_hl ? 0 : 1);
+  // Halves: the first of a pair regroups the union's records, and the halves
+  // H and L are named after the union.
+  const bool is_hl = m.half && (name == "H" || name == "L");
+  if (m.half) {
+    regroup_halves(run, r, w.pair_toggle, is_hl ? 0 : 1, enclosing_union_end(run));
     w.pair_toggle = !w.pair_toggle;
   }
 
@@ -44,12 +59,9 @@ void write_member(Run& run, uint32_t base, int32_t r) {
   } else if (m.bits_used != 0) {
     write_binary_line(run, name, address, m.mask, m.width);
   } else if (is_hl) {
-    // A half that is also a bit field was not added to the prefix.
     full.assign(w.view_prefix);
-    if (m.bit_width == 0) {
-      full += '_';
-      full += name;
-    }
+    full += '_';
+    full += name;
     write_hex_line(run, full, -1, address, m.mask, m.width);
   } else {
     full.assign(t.text(t.address(w.current_address).name));

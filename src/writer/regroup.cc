@@ -20,7 +20,7 @@ bool skipped(std::string_view name, const MemberRecord& m, bool very_first) {
 }
 }  // namespace
 
-void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
+void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limit) {
   if (!toggle) return;
   Tables& t = run.tables;
   const std::string_view f = kFirstHalf[position];
@@ -29,10 +29,18 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   const std::string_view n1 = t.text(t.member(r + 1).name);
   if (!((n0 == f && n1 == s) || (n0 == s && n1 == f))) return;
 
-  // The block: from r up to its end-of-statement separator (or the last
-  // record in use). Nothing at or past it is counted, marked or moved.
+  // The records to look at: from r up to the end of the union that holds
+  // the pair (`limit`, its end marker), or up to the end-of-statement
+  // separator when the walk is inside no union. Nothing at or past it is
+  // counted, marked or moved, so one union's bits never go to another.
   WriterState& w = run.writer;
-  if (!(r >= w.sep_from && r < w.sep_at)) {
+  if (limit >= 0) {
+    if (w.sep_at != limit || r < w.sep_from) {
+      w.sep_from = r;
+      w.sep_at = limit;
+      w.no_bits_from = limit;
+    }
+  } else if (!(r >= w.sep_from && r < w.sep_at)) {
     int32_t sep = r;
     while (sep < t.index_b && t.member(sep).kind() != kKindEndStatement) ++sep;
     w.sep_from = r;
@@ -71,8 +79,6 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   int64_t sum = 0;
   int32_t end = -1;
   int32_t stop = -1;
-  bool split = false;
-  int64_t leftover = 0;
   for (int32_t k = start; k < sep; ++k) {
     const MemberRecord& m = t.member(k);
     sum += (m.name.empty() && m.bit_width == 0) ? 1 : m.bit_width;
@@ -84,8 +90,6 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
     if (sum > group) {
       end = k;
       stop = k;
-      split = m.name.empty();
-      leftover = sum - group;
       break;
     }
   }
@@ -100,18 +104,10 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position) {
   t.copy_member(second, first);
   for (int32_t m = first + 1; m < end; ++m) t.copy_member(m - 1, m);
 
-  // A filler that crosses the boundary: the bits after it move down by the
-  // part of it that lies in the first group.
-  if (split && leftover < group) {
-    int64_t c = leftover;
-    for (int32_t m = end + 1; m < sep; ++m) {
-      MemberRecord& rec = t.member_at(m);
-      c += rec.bit_width;
-      rec.shift_pending = 1;
-      rec.bit_width = static_cast<int32_t>(leftover);
-      if (c >= group) break;
-    }
-  }
+  // A filler across the boundary between the groups changes no mask: every
+  // field already lies in its own unit where the compiler puts it (a field
+  // that does not fit in the rest of a unit starts the next one), so the
+  // fields after it need no moving.
   t.store_member(end - 1 < first ? first : end - 1, w.saved_half);
 }
 

@@ -44,12 +44,40 @@ void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
     run.writer.view_prefix = std::string(t.text(x.instance_name));
   }
   if (!write || m.has_halves) return;
-  const MemberRecord& first = t.member(r + 1);
-  const int32_t w = wrap_mul(first.width, first.count);
-  write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset), w > 16 ? 32 : w > 8 ? 16 : 8);
+  // The line is as wide as the union (its size in bytes); a union larger
+  // than 4 bytes still takes the 32-bit form.
+  const int32_t bytes = m.width;
+  write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset),
+                   bytes > 2 ? 32 : bytes == 2 ? 16 : 8);
 }
 
 void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int nesting);
+
+// Writes `elements` copies of an aggregate's lines, element k at
+// base + (k - 1) * `size`. Elements from the second on put "NAME[k]_" in
+// front of every register line's name. `walk` writes one element at the
+// base it is given.
+template <typename WalkOne>
+void write_elements(Run& run, uint32_t base, std::string_view name, int32_t size,
+                    int32_t elements, WalkOne walk) {
+  std::string& prefix = run.writer.element_prefix;
+  const size_t outer = prefix.size();
+  for (int32_t k = 1; k <= elements && !run.output->failed(); ++k) {
+    if (k >= 2) {
+      prefix.resize(outer);
+      prefix.append(name);
+      prefix += '[';
+      prefix += std::to_string(k);
+      prefix += "]_";
+    }
+    const size_t before = run.output->bytes_written();
+    walk(base + static_cast<uint32_t>(k - 1) * static_cast<uint32_t>(size));
+    // An element that writes nothing is followed by more that write
+    // nothing: stop rather than count through them.
+    if (run.output->bytes_written() == before) break;
+  }
+  prefix.resize(outer);
+}
 
 // A member of a known struct or union type: that aggregate, written at the
 // member's address.
@@ -65,8 +93,29 @@ void walk_reference(Run& run, uint32_t base, int32_t r, int nesting) {
   if (std::find(open.begin(), open.end(), target) != open.end()) return;
   if (nesting >= kMaxNesting) return;
   t.member_at(target).expanded = 1;
-  walk_records(run, base + static_cast<uint32_t>(m.offset), target, r, nesting + 1);
+  // The aggregate's records count their offsets from the top-level
+  // statement that declared them; the member places the aggregate itself.
+  const uint32_t at = base + static_cast<uint32_t>(m.offset) -
+                      static_cast<uint32_t>(t.member(target).offset);
+  const std::string name(t.text(m.name));
+  write_elements(run, at, name, t.member(target).width, t.elements(r),
+                 [&](uint32_t b) { walk_records(run, b, target, r, nesting + 1); });
 }
+
+}  // namespace
+
+int32_t end_of_aggregate(const Tables& t, int32_t r) {
+  int depth = 0;
+  for (int32_t i = r; i < t.index_b; ++i) {
+    const int32_t k = t.member(i).kind();
+    if (k == kKindEndStatement) return i - 1;
+    if (k == kKindEndAggregate && --depth == 0) return i;
+    if ((k == kKindStruct || k == kKindUnion) && t.extra(i).type_ref() == -1) ++depth;
+  }
+  return t.index_b - 1;
+}
+
+namespace {
 
 // The walk itself. `open_walks` holds the aggregates the walk is inside at
 // this point: each aggregate with a body from its record to its end marker,
@@ -77,9 +126,9 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
   const size_t outer = open.size();
   if (!is_body_aggregate(t, first)) open.push_back(first);
   const size_t floor = open.size();
-  // A walk entered through a member writes its aggregate only: it ends at
-  // that aggregate's own end marker.
-  const bool own_end = parent != kNoParent && is_body_aggregate(t, first);
+  // A walk that starts at an aggregate writes that aggregate only: it ends
+  // at the aggregate's own end marker.
+  const bool own_end = is_body_aggregate(t, first);
   int depth = 0;
   // A failed write fails the run whatever follows: the walk stops there
   // instead of formatting lines that can no longer be written.
@@ -94,6 +143,18 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
       continue;
     }
     if (is_aggregate(m)) {
+      if (r != first && t.extra(r).type_ref() == -1 && t.elements(r) > 1) {
+        // An array of an aggregate declared with its body: each element in
+        // turn, then on past the aggregate's records.
+        const int32_t last = end_of_aggregate(t, r);
+        const std::string name(t.text(t.extra(r).instance_name));
+        write_elements(run, base, name, m.width, t.elements(r),
+                       [&](uint32_t b) { walk_records(run, b, r, parent, nesting + 1); });
+        r = last;
+        continue;
+      }
+      // The grouping of halves starts afresh in every union.
+      if (m.kind() == kKindUnion) run.writer.pair_toggle = true;
       if (t.extra(r).type_ref() == -1) {
         ++depth;
         open.push_back(r);
@@ -117,7 +178,15 @@ void write_definitions(Run& run) {
     const int32_t e = t.find_tag(t.text(a.tag));
     if (e < 0) continue;
     run.writer.current_address = i;
-    walk_block(run, a.address, t.type(e).member_index, kNoParent);
+    // A tag declared inside another aggregate counts its offsets from the
+    // top-level statement around it; the definition places the tag's own
+    // aggregate.
+    const int32_t first = t.type(e).member_index;
+    const MemberRecord& agg = t.member(first);
+    const bool body = (agg.kind() == kKindStruct || agg.kind() == kKindUnion) &&
+                      t.extra(first).type_ref() == -1;
+    walk_block(run, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first,
+               kNoParent);
   }
 }
 

@@ -33,7 +33,13 @@ std::string binary_mask_text(uint32_t value);
 void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& address);
 
 // Reorders a union's records so that each half is followed by its bits.
-void regroup_halves(Run& run, int32_t r, bool toggle, int position);
+// `limit`: the end marker of the union that holds record r, or -1 when the
+// walk is inside no union (the block's separator bounds the search then).
+void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limit = -1);
+
+// The end marker of the aggregate whose record is r (the last record in use
+// when it has none).
+int32_t end_of_aggregate(const Tables& t, int32_t r);
 
 }  // namespace iodef
 

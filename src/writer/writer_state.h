@@ -21,6 +21,10 @@ struct WriterState {
   // itself from recursing without end.
   std::vector<int32_t> open_walks;
   std::string name;  // scratch for building one line's name
+  // In front of every register line's name while elements 2, 3, ... of an
+  // array of aggregates are written: "MB[2]_", or "A[2]_B[3]_" for an
+  // array inside an array element.
+  std::string element_prefix;
 
   // The grouping of halves looks ahead to the end of the block for every
   // pair; these remember what it found, so that a block of many registers
@@ -29,6 +33,9 @@ struct WriterState {
   // [no_bits_from, sep_at) hold no bit width. Only a regrouping that moves
   // records can change the latter, and it resets it.
   int32_t sep_from = -1;
+  // The union record whose end marker union_end holds.
+  int32_t union_end_of = -1;
+  int32_t union_end = -1;
   int32_t sep_at = -1;
   int32_t no_bits_from = -1;
 };
