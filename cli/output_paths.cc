@@ -145,11 +145,12 @@ std::string check_listing_output(const std::vector<std::string>& inputs,
 }
 
 std::string make_output_folder(const std::string& output) {
+  std::string folder = output;
+  while (folder.size() > 1 && is_separator(folder.back())) folder.pop_back();
   std::error_code ec;
-  const fs::path dir = to_path(output);
-  if (fs::is_directory(dir, ec)) return {};
-  fs::create_directories(dir, ec);
-  if (ec) return "-o " + output + ": the folder cannot be made";
+  const fs::path dir = to_path(folder);
+  if (!fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return "-o " + output + ": the folder cannot be made";
   return {};
 }
 
