@@ -135,7 +135,9 @@ bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
 // when there are several; to -o when given, else to standard output.
 bool dump_all(const Settings& s, iodef::MessageService& messages) {
   std::unique_ptr<iodef::FileSink> file;
-  if (!s.output.empty() && s.output != iodef::kStandardStream) {
+  if (s.output == iodef::kStandardStream) {
+    file = iodef::open_standard_output();
+  } else if (!s.output.empty()) {
     file = iodef::open_output_file(s.output);
     if (!file) {
       messages.show_message(iodef::final_component(s.output) +
@@ -143,35 +145,31 @@ bool dump_all(const Settings& s, iodef::MessageService& messages) {
       return false;
     }
   }
-  const bool raw_stdout = s.output == iodef::kStandardStream;
-  bool all_ok = true, written = true, any = false;
+  bool all_ok = true, written = true, listed = false;
   auto emit = [&](const std::string& text) {
-    any = any || !text.empty();
-    if (file) {
-      written = file->write(text.data(), text.size()) && written;
-    } else if (raw_stdout) {
-      written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && written;
-    } else {
-      iodef::write_console(stdout, text);
-    }
+    if (!file) return iodef::write_console(stdout, text);
+    written = file->write(text.data(), text.size()) && written;
   };
-  for (const std::string& input : s.inputs) {
-    if (s.inputs.size() > 1) emit((any ? "\n==> " : "==> ") + input + " <==\n");
-    const iodef::Job job{input, {}, iodef::final_component(input)};
-    iodef::RunOptions options = run_options(s, job);
-    if (input == iodef::kStandardStream) options.file_name = iodef::kStandardInputName;
+  for (size_t i = 0; i < s.inputs.size(); ++i) {
+    const std::string& input = s.inputs[i];
+    if (s.inputs.size() > 1) emit((i > 0 ? "\n==> " : "==> ") + input + " <==\n");
+    const bool standard = input == iodef::kStandardStream;
+    const iodef::Job job{
+        input, {}, standard ? iodef::kStandardInputName : iodef::final_component(input)};
     auto run = std::make_unique<iodef::Run>(messages);
     // The tables are shown also after a reported problem: that is when they
     // help most. Only an input that could not be read leaves them empty.
-    all_ok = iodef::parse_only(*run, options, input == iodef::kStandardStream) && all_ok;
-    if (run->tables.index_b > 0) emit(iodef::dump_tables(*run));
+    all_ok = iodef::parse_only(*run, run_options(s, job), standard) && all_ok;
+    if (run->tables.index_b > 0) {
+      emit(iodef::dump_tables(*run));
+      listed = true;
+    }
   }
-  if (raw_stdout) written = std::fflush(stdout) == 0 && written;
   if (file) {
     const bool closed = file->close();
-    // A run with nothing to list leaves the previous listing; the inputs'
+    // With nothing listed, a listing file keeps what it held; the inputs'
     // messages have said why.
-    if (any) written = closed && written && file->commit();
+    if (listed) written = closed && written && file->commit();
   }
   if (!written) {
     messages.show_message(iodef::final_component(s.output) +
