@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "cli/message_console.h"
+#include "cli/output_paths.h"
+#include "cli/wildcards.h"
 #include "driver/conversion.h"
+#include "driver/interrupt_cleanup.h"
 #include "parser/table_dump.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -25,120 +30,177 @@ constexpr const char* kFooter =
     "  iodefconv iodefine.h                  writes iodefine.io (SH family)\n"
     "  iodefconv --cpu h8 -o out.io 3664s.h  H8 family: int is 16 bits wide\n"
     "  iodefconv a.h b.h c.h                 writes a.io, b.io and c.io\n"
+    "  iodefconv -o out/ a.h b.h             writes out/a.io and out/b.io\n"
+    "  iodefconv - < a.h > a.io              standard input to standard output\n"
     "  iodefconv --dump-tables iodefine.h    shows what the parser read\n"
+    "\n"
+    "An output is replaced only when its run completes: a failed run leaves\n"
+    "the file as it was.\n"
     "\n"
     "Exit status: 0 when every file was converted, 1 when one was not (the\n"
     "reason is printed), 2 for a wrong command line.";
 
-// Path components are separated by "/", and on Windows by "\" too.
-bool is_separator(char c) {
-#ifdef _WIN32
-  if (c == '\\') return true;
-#endif
-  return c == '/';
-}
-
-size_t name_start(const std::string& path) {
-  size_t i = path.size();
-  while (i > 0 && !is_separator(path[i - 1])) --i;
-  return i;
-}
-
-// The input path with the extension of its final component replaced by
-// ".io": dir.v2/timer.h gives dir.v2/timer.io, timer gives timer.io.
-std::string default_output_path(const std::string& input) {
-  size_t dot = input.rfind('.');
-  std::string out =
-      (dot != std::string::npos && dot >= name_start(input)) ? input.substr(0, dot) : input;
-  return out + ".io";
-}
-
-int run_cli(int argc, char** argv) {
-  CLI::App app{kDescription, "iodefconv"};
-  app.footer(kFooter);
+struct Settings {
   std::vector<std::string> inputs;
-  std::string output, cpu = "sh", on_problem;
-  bool compressed = false, no_auto_update = false, dump = false, quiet = false;
-  app.add_option("INPUT", inputs, "I/O header files to read (.h), each converted\non its own")
+  std::string output;
+  std::string cpu = "sh";
+  std::string on_problem;
+  bool compressed = false;
+  bool no_auto_update = false;
+  bool dump = false;
+  bool quiet = false;
+};
+
+void define_options(CLI::App& app, Settings& s) {
+  app.footer(kFooter);
+  app.add_option("INPUT", s.inputs,
+                 "I/O header files to read (.h), each converted\n"
+                 "on its own; - reads standard input")
       ->required();
-  app.add_option("-o,--output", output,
-                 "I/O definition file to write (one INPUT only);\n"
-                 "by default INPUT with its extension replaced\n"
-                 "by .io");
-  app.add_option("-c,--cpu", cpu,
+  app.add_option("-o,--output", s.output,
+                 "the .io file to write (one INPUT only), - for\n"
+                 "standard output, or a folder (existing, or\n"
+                 "ending in /) for any number of inputs; by\n"
+                 "default INPUT with its extension replaced by .io");
+  app.add_option("-c,--cpu", s.cpu,
                  "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
       ->check(CLI::IsMember({"sh", "h8"}, CLI::ignore_case));
-  app.add_flag("-p,--compressed", compressed,
+  app.add_flag("-p,--compressed", s.compressed,
                "show the ports compressed (display flag false,\nnot true)");
-  app.add_flag("-j,--no-auto-update", no_auto_update,
+  app.add_flag("-j,--no-auto-update", s.no_auto_update,
                "ports do not update automatically (attributes\n"
                "0x03 and 0x0b, not 0x07 and 0x0f)");
-  app.add_option("--on-problem", on_problem,
+  app.add_option("--on-problem", s.on_problem,
                  "the answer to \"abort?\" after a syntax problem:\n"
                  "abort, continue (the run completes but fails)\n"
                  "or ask; by default ask on a terminal, otherwise\n"
                  "continue")
       ->check(CLI::IsMember({"abort", "continue", "ask"}));
-  app.add_flag("--dump-tables", dump,
+  app.add_flag("--dump-tables", s.dump,
                "parse INPUT and print the member, type and\n"
-               "address tables instead of writing an .io file");
-  app.add_flag("-q,--quiet", quiet, "print nothing when a file was converted");
+               "address tables instead of writing an .io file\n"
+               "(to -o when given)");
+  app.add_flag("-q,--quiet", s.quiet, "print nothing when a file was converted");
   app.set_version_flag("-V,--version", std::string("iodefconv ") +
                                            std::string(iodef::load_text(iodef::kTextVersion)));
+}
+
+iodef::Answer problem_answer(const std::string& on_problem) {
+  if (on_problem == "abort") return iodef::Answer::kYes;
+  if (on_problem == "continue") return iodef::Answer::kNo;
+  if (on_problem == "ask") return iodef::Answer::kAsk;
+#ifdef _WIN32
+  bool terminal = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
+#else
+  bool terminal = isatty(0);
+#endif
+  return terminal ? iodef::Answer::kAsk : iodef::Answer::kNo;
+}
+
+iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
+  iodef::RunOptions options;
+  options.input_path = job.input;
+  options.output_path = job.output;
+  options.cpu_type = (s.cpu == "h8" || s.cpu == "H8") ? 1 : 0;
+  options.file_name = job.file_name;
+  options.display_flag = s.compressed ? "false" : "true";
+  options.port_attr = s.no_auto_update ? "0x03" : "0x07";
+  options.bit_attr = s.no_auto_update ? "0x0b" : "0x0f";
+  return options;
+}
+
+// Converts each job in a run of its own, from a fresh state, in order.
+bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
+                 iodef::MessageService& messages) {
+  bool all_ok = true;
+  for (const iodef::Job& job : jobs) {
+    const iodef::RunOptions options = run_options(s, job);
+    const iodef::StandardStreams streams{job.input == iodef::kStandardStream,
+                                         job.output == iodef::kStandardStream};
+    auto run = std::make_unique<iodef::Run>(messages);
+    if (!iodef::run_conversion(*run, options, streams)) {
+      all_ok = false;
+      continue;
+    }
+    // Standard output carries the .io file itself: nothing else goes there.
+    if (!s.quiet && !streams.output) {
+      iodef::write_console(stdout, std::string(iodef::load_text(iodef::kTextConverted)) + " " +
+                                       options.output_path + "\n");
+    }
+  }
+  return all_ok;
+}
+
+// Parses each input and lists its tables, under a heading for each input
+// when there are several; to -o when given, else to standard output.
+bool dump_all(const Settings& s, iodef::MessageService& messages) {
+  std::unique_ptr<iodef::FileSink> file;
+  if (s.output == iodef::kStandardStream) {
+    file = iodef::open_standard_output();
+  } else if (!s.output.empty()) {
+    file = iodef::open_output_file(s.output);
+    if (!file) {
+      messages.show_message(iodef::final_component(s.output) +
+                            std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+      return false;
+    }
+  }
+  bool all_ok = true, written = true, listed = false;
+  auto emit = [&](const std::string& text) {
+    if (!file) return iodef::write_console(stdout, text);
+    written = file->write(text.data(), text.size()) && written;
+  };
+  for (size_t i = 0; i < s.inputs.size(); ++i) {
+    const std::string& input = s.inputs[i];
+    if (s.inputs.size() > 1) emit((i > 0 ? "\n==> " : "==> ") + input + " <==\n");
+    const bool standard = input == iodef::kStandardStream;
+    const iodef::Job job{
+        input, {}, standard ? iodef::kStandardInputName : iodef::final_component(input)};
+    auto run = std::make_unique<iodef::Run>(messages);
+    // The tables are shown also after a reported problem: that is when they
+    // help most. Only an input that could not be read leaves them empty.
+    all_ok = iodef::parse_only(*run, run_options(s, job), standard) && all_ok;
+    if (run->tables.index_b > 0) {
+      emit(iodef::dump_tables(*run));
+      listed = true;
+    }
+  }
+  if (file) {
+    const bool closed = file->close();
+    // With nothing listed, a listing file keeps what it held; the inputs'
+    // messages have said why.
+    if (listed) written = closed && written && file->commit();
+  }
+  if (!written) {
+    messages.show_message(iodef::final_component(s.output) +
+                          std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+  }
+  return all_ok && written;
+}
+
+int run_cli(int argc, char** argv) {
+  CLI::App app{kDescription, "iodefconv"};
+  Settings s;
+  define_options(app, s);
+  std::vector<iodef::Job> jobs;
   try {
     app.parse(argc, argv);
-    if (!output.empty() && inputs.size() > 1) {
-      throw CLI::ArgumentMismatch("-o names the output of one INPUT only");
+    s.inputs = iodef::expand_wildcards(s.inputs);
+    const std::string refused = s.dump ? iodef::check_listing_output(s.inputs, s.output)
+                                       : iodef::plan_jobs(s.inputs, s.output, jobs);
+    if (!refused.empty()) throw CLI::ValidationError(refused);
+    if (!s.dump && iodef::names_folder(s.output)) {
+      const std::string failed = iodef::make_output_folder(s.output);
+      if (!failed.empty()) throw CLI::ValidationError(failed);
     }
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
-  iodef::Answer answer = iodef::Answer::kAsk;
-  if (on_problem == "abort") answer = iodef::Answer::kYes;
-  if (on_problem == "continue") answer = iodef::Answer::kNo;
-  if (on_problem.empty()) {
-#ifdef _WIN32
-    bool terminal = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
-#else
-    bool terminal = isatty(0);
-#endif
-    answer = terminal ? iodef::Answer::kAsk : iodef::Answer::kNo;
-  }
-  iodef::ConsoleMessages messages(answer);
-
-  bool all_ok = true;
-  for (const std::string& input : inputs) {
-    iodef::RunOptions options;
-    options.input_path = input;
-    options.output_path = output.empty() ? default_output_path(input) : output;
-    options.cpu_type = (cpu == "h8" || cpu == "H8") ? 1 : 0;
-    options.file_name = input.substr(name_start(input));
-    options.display_flag = compressed ? "false" : "true";
-    options.port_attr = no_auto_update ? "0x03" : "0x07";
-    options.bit_attr = no_auto_update ? "0x0b" : "0x0f";
-
-    // Each input is a run of its own, from a fresh state.
-    auto run = std::make_unique<iodef::Run>(messages);
-    if (dump) {
-      // The tables are shown also after a reported problem: that is when
-      // they help most. Only an input that could not be read leaves them
-      // empty.
-      bool ok = iodef::parse_only(*run, options);
-      if (run->tables.index_b > 0) iodef::write_console(stdout, iodef::dump_tables(*run));
-      all_ok = all_ok && ok;
-      continue;
-    }
-    if (!iodef::run_conversion(*run, options)) {
-      all_ok = false;
-      continue;
-    }
-    if (!quiet) {
-      iodef::write_console(stdout, std::string(iodef::load_text(iodef::kTextConverted)) + " " +
-                                       options.output_path + "\n");
-    }
-  }
-  return all_ok ? 0 : 1;
+  iodef::remove_temporary_output_on_interrupt();
+  iodef::ConsoleMessages messages(problem_answer(s.on_problem));
+  const bool ok = s.dump ? dump_all(s, messages) : convert_all(s, jobs, messages);
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -148,17 +210,11 @@ int run_cli(int argc, char** argv) {
 // name works whatever the system code page.
 int wmain(int argc, wchar_t** wargv) {
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, s.data(), n, nullptr, nullptr);
-    args.push_back(s);
-  }
+  for (int i = 0; i < argc; ++i) args.push_back(iodef::utf8_from_wide(wargv[i]));
   std::vector<char*> argv;
   for (auto& s : args) argv.push_back(s.data());
   return run_cli(argc, argv.data());
 }
 #else
-#include <unistd.h>
 int main(int argc, char** argv) { return run_cli(argc, argv); }
 #endif

@@ -34,16 +34,19 @@ target_include_directories(iodefconv-gui PRIVATE
 target_link_libraries(iodefconv-gui PRIVATE iodefapplogic comctl32 comdlg32)
 target_link_options(iodefconv-gui PRIVATE -municode $<$<CONFIG:Release>:-s>)
 
-# The zip: both programs and a read-me, in one folder.
+# The zip: both programs, a read-me and the licence, in one folder.
 set(IODEF_PACKAGE_NAME iodefconv-${IODEF_DISPLAY_VERSION}-win64)
 set(IODEF_PACKAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/package/${IODEF_PACKAGE_NAME})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/readme-windows.txt.in
   ${CMAKE_CURRENT_BINARY_DIR}/package/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${IODEF_SOURCE_DIR}/LICENSE
+  ${CMAKE_CURRENT_BINARY_DIR}/package/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(package-zip
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${IODEF_PACKAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${IODEF_PACKAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:iodefconv> $<TARGET_FILE:iodefconv-gui>
-          ${CMAKE_CURRENT_BINARY_DIR}/package/README.txt ${IODEF_PACKAGE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/package/README.txt
+          ${CMAKE_CURRENT_BINARY_DIR}/package/LICENSE.txt ${IODEF_PACKAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_CURRENT_BINARY_DIR}/package
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_CURRENT_BINARY_DIR}/${IODEF_PACKAGE_NAME}.zip
           --format=zip ${IODEF_PACKAGE_NAME}

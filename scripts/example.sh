@@ -8,3 +8,4 @@ cmake --build --preset default --target iodefconv
 out=$(mktemp -d)/sample.io
 build/default/iodefconv -o "$out" examples/sample.h
 cat "$out"
+echo "iodefconv is at build/default/iodefconv (README.md: Installing)" >&2

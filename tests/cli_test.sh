@@ -23,7 +23,6 @@ expect_status() { [ "$status" -eq "$1" ] || fail "$2: exit status $status, expec
 expect_file() { [ "$(cat "$1")" = "$2" ] || fail "$3: $1 holds '$(cat "$1")', expected '$2'"; }
 expect_grep() { grep -qF -- "$2" "$1" || fail "$3: '$2' not in $1"; }
 
-is_empty_file() { [ -f "$1" ] && [ ! -s "$1" ]; }
 crlf() { printf '%s\r\n' "$@"; }
 
 cannot_open="ファイルを開くことができませんでした。"
@@ -128,12 +127,12 @@ $converted second.io" "bits.h missing.h second.h"
 expect_file err "missing.h$cannot_open" "bits.h missing.h second.h"
 cmp -s second.io expected-sh.io || fail "second.h: second.io differs from expected-sh.io"
 
-# --- nothing to write: message 118, an empty output, exit status 1
+# --- nothing to write: message 118, exit status 1, and no output file
 printf '/* no definitions */\n' >empty.h
 run empty.h
 expect_status 1 "empty.h"
 expect_file err "empty.h$analysis_failed" "empty.h"
-is_empty_file empty.io || fail "empty.h: empty.io is not an empty file"
+[ -e empty.io ] && fail "empty.h: empty.io was created"
 
 # --- an output that names the input, through a link: refused, input kept
 cp bits.h keep.h
@@ -158,10 +157,11 @@ expect_file err "problem.hに構文上の不具合が発生しました。：3�
 $question n" "problem.h without a terminal"
 expect_grep problem.io "IoAdd(P1_SR," "problem.h without a terminal"
 
+cp problem.io continued.io
 run --on-problem abort problem.h
 expect_status 1 "--on-problem abort"
 expect_grep err "$question y" "--on-problem abort"
-is_empty_file problem.io || fail "--on-problem abort: problem.io is not empty"
+cmp -s problem.io continued.io || fail "--on-problem abort: problem.io changed"
 
 printf 'maybe\nn\n' | "$cli" --on-problem ask problem.h >out 2>err
 status=$?

@@ -34,7 +34,8 @@ for header in "$corpus"/*.h; do
     if [ -n "$problem" ]; then
       :
     elif [ ! -f "$io" ]; then
-      problem="no output (exit status $status)"
+      # A failed run writes no file; one that succeeds must.
+      [ $status -eq 0 ] && problem="no output after exit status 0"
     elif ! python3 "$here/check_io_lines.py" "$io" >>"$log" 2>&1; then
       problem="lines rejected by check_io_lines.py"
     fi

@@ -110,8 +110,21 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
   } catch (const std::exception&) {
     closed = false;  // the last write failed: the output is incomplete
   }
-  if (!closed && !reported) report_file_problem(run, kTextAnalysisFailed);
+  if (!closed && !reported) {
+    report_file_problem(run, kTextAnalysisFailed);
+    reported = true;
+  }
+  // The output stands when the run went through to the end: on success,
+  // and also when the user chose to go on past a problem. After an abort
+  // or a file problem, what was there before stays.
+  if (!reported && !run.abort_run && !output.commit()) {
+    report_file_problem(run, kTextAnalysisFailed);
+  }
   return run.convert_ok;
+}
+
+std::unique_ptr<FileSource> open_input(const RunOptions& options, bool standard) {
+  return standard ? open_standard_input() : open_input_file(options.input_path);
 }
 }  // namespace
 
@@ -144,15 +157,15 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.bit_attr = bit_attr;
 }
 
-bool run_conversion(Run& run, const RunOptions& options) {
+bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams) {
   start_run(run, options);
-  std::unique_ptr<FileSource> input = open_input_file(options.input_path);
+  std::unique_ptr<FileSource> input = open_input(options, streams.input);
   if (!input) {
     report_file_problem(run, kTextCannotOpen);
     return false;
   }
   std::unique_ptr<FileSink> output =
-      open_output_file(options.output_path, options.input_path, *input);
+      streams.output ? open_standard_output() : open_output_file(options.output_path, input.get());
   if (!output) {
     report_file_problem(run, kTextAnalysisFailed);
     return false;  // the input closes as it goes out of scope
@@ -163,9 +176,9 @@ bool run_conversion(Run& run, const RunOptions& options) {
   return ok;
 }
 
-bool parse_only(Run& run, const RunOptions& options) {
+bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
   start_run(run, options);
-  std::unique_ptr<FileSource> input = open_input_file(options.input_path);
+  std::unique_ptr<FileSource> input = open_input(options, standard_input);
   if (!input) {
     report_file_problem(run, kTextCannotOpen);
     return false;

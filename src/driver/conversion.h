@@ -15,21 +15,35 @@ namespace iodef {
 void reset_run_state(Run& run, const std::string& file_name, const std::string& display_flag,
                      const std::string& port_attr, const std::string& bit_attr);
 
+// Which of a run's files are the process's standard streams in place of
+// the paths of its options.
+struct StandardStreams {
+  bool input = false;
+  bool output = false;
+};
+
 // Converts options.input_path into options.output_path. True on success;
 // false after the user has been told why through run.messages.
-bool run_conversion(Run& run, const RunOptions& options);
+//
+// The output keeps its old bytes unless the run goes through to the end:
+// on success, or after the user chose to go on past a problem (the result
+// is false then, yet the output is written). An aborted run, a read or
+// write error, or a run that writes nothing leaves it as it was, and
+// creates none that did not exist.
+bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams = {});
 
 // The same run over an input and output given as byte streams (the paths of
-// `options` are not used).
+// `options` are not used); the output's commit() is called when the output
+// is to stand.
 bool run_conversion_on(Run& run, const RunOptions& options, ByteSource& input, ByteSink& output);
 
 // The same run from memory to memory: `output` receives the file's bytes.
 bool convert_memory(Run& run, std::string_view input, const RunOptions& options,
                     std::string& output);
 
-// Only parses options.input_path into the tables (for looking at them);
-// writes no file. True when the parse reported no problem.
-bool parse_only(Run& run, const RunOptions& options);
+// Only parses options.input_path (or standard input) into the tables, for
+// looking at them; writes no file. True when the parse reported no problem.
+bool parse_only(Run& run, const RunOptions& options, bool standard_input = false);
 
 }  // namespace iodef
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ constexpr const char* kOneBlock =
     "struct st_p {\n"
     "  unsigned char DR;\n"
     "  unsigned int CR;\n"
+    "};\n"
+    "#define P1 (*(volatile struct st_p *)0xFFFF1000)\n";
+
+// Two members with a syntax problem each (junk after the bit-field width).
+constexpr const char* kTwoProblems =
+    "struct st_p {\n"
+    "  unsigned char DR:1 x;\n"
+    "  unsigned char CR:2 y;\n"
+    "  unsigned char SR;\n"
     "};\n"
     "#define P1 (*(volatile struct st_p *)0xFFFF1000)\n";
 
@@ -122,12 +132,106 @@ TEST_F(Conversion, NothingWrittenIsAFailure) {
   const std::string headers[] = {"", "/* only a comment */\n", "struct st_a { char X; };\n"};
   for (const std::string& h : headers) {
     messages.clear();
-    tmp.write("out.io", "old contents");
     EXPECT_FALSE(convert(options(tmp.write("in.h", h), tmp.path("out.io"), "x.h"))) << h;
     EXPECT_EQ(messages.log(), Log{"! x.h" + kAnalysisFailed}) << h;
-    EXPECT_TRUE(tmp.exists("out.io"));
-    EXPECT_EQ(tmp.read("out.io"), "") << h;  // truncated, nothing written
+    EXPECT_FALSE(tmp.exists("out.io")) << h;  // no empty file is left
   }
+}
+
+// The names in the folder, but for the input.
+std::set<std::string> folder_names(const TempDir& tmp) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.dir())) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+// A run that does not go through to the end leaves the previous output
+// byte for byte, and no temporary file beside it.
+TEST_F(Conversion, FailedRunKeepsThePreviousOutput) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<bool> answers;
+  } cases[] = {
+      {"aborted after a problem", tmp.write("problem.h", kTwoProblems), {true}},
+      {"no register block", tmp.write("empty.h", "struct st_a { char X; };\n"), {}},
+      {"read error", "/proc/self/mem", {}},  // reading address 0 fails
+  };
+  for (const Case& c : cases) {
+    if (c.input == "/proc/self/mem" && access(c.input.c_str(), R_OK) != 0) continue;
+    messages.clear();
+    for (bool a : c.answers) messages.answer(a);
+    tmp.write("out.io", "previous output\r\n");
+    const std::set<std::string> before = folder_names(tmp);
+    EXPECT_FALSE(convert(options(c.input, tmp.path("out.io")))) << c.what;
+    EXPECT_EQ(tmp.read("out.io"), "previous output\r\n") << c.what;
+    EXPECT_EQ(folder_names(tmp), before) << c.what;
+  }
+}
+
+// The output is replaced, not rewritten: it keeps its permissions, and a
+// link to it stays a link.
+TEST_F(Conversion, ReplacedOutputKeepsItsModeAndLinks) {
+  const std::string in = tmp.write("in.h", kOneBlock);
+  std::string expected;
+  ASSERT_TRUE(convert_memory(*run, kOneBlock, options("", ""), expected));
+
+  const std::string out = tmp.write("private.io", "old");
+  std::filesystem::permissions(
+      out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(convert(options(in, out)));
+  EXPECT_EQ(tmp.read(out), expected);
+  EXPECT_EQ(std::filesystem::status(out).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::create_directory(tmp.path("real"));
+  tmp.write("real/target.io", "old");
+  std::filesystem::create_symlink("real/target.io", tmp.path("link.io"));
+  std::filesystem::create_symlink("missing.io", tmp.path("dangling.io"));
+  for (const char* link : {"link.io", "dangling.io"}) {
+    EXPECT_TRUE(convert(options(in, tmp.path(link)))) << link;
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.path(link))) << link;
+    EXPECT_EQ(tmp.read(link), expected) << link;
+  }
+  EXPECT_EQ(tmp.read("real/target.io"), expected);
+  EXPECT_EQ(tmp.read("missing.io"), expected);
+
+  // A read-only output is refused, as it was before.
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+  if (access(out.c_str(), W_OK) != 0) {
+    messages.clear();
+    EXPECT_FALSE(convert(options(in, out)));
+    EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+  }
+}
+
+// While the run writes, its bytes are in a temporary file beside the
+// output; the output appears only when the sink commits.
+TEST(OutputFile, WritesBesideTheOutputUntilCommitted) {
+  TempDir tmp;
+  const std::string out = tmp.write("out.io", "old");
+  {
+    std::unique_ptr<FileSink> sink = open_output_file(out);
+    ASSERT_TRUE(sink);
+    const std::string temp = sink->temporary_path();
+    EXPECT_EQ(std::filesystem::path(temp).parent_path(), tmp.dir());
+    EXPECT_TRUE(sink->write("new", 3));
+    EXPECT_TRUE(sink->close());
+    EXPECT_EQ(tmp.read(out), "old");
+    EXPECT_TRUE(std::filesystem::exists(temp));
+  }  // dropped without commit
+  EXPECT_EQ(tmp.read(out), "old");
+  EXPECT_EQ(folder_names(tmp), std::set<std::string>{"out.io"});
+
+  std::unique_ptr<FileSink> sink = open_output_file(out);
+  ASSERT_TRUE(sink);
+  EXPECT_TRUE(sink->write("new", 3));
+  EXPECT_TRUE(sink->close());
+  EXPECT_TRUE(sink->commit());
+  EXPECT_EQ(tmp.read(out), "new");
+  EXPECT_EQ(folder_names(tmp), std::set<std::string>{"out.io"});
 }
 
 TEST_F(Conversion, WriteErrorOnTheOutputIsAFailure) {
@@ -213,17 +317,9 @@ TEST_F(Conversion, WriteErrorEndsTheWalk) {
   EXPECT_EQ(sink.closes, 1);
 }
 
-// Two members with a syntax problem each (junk after the bit-field width).
-constexpr const char* kTwoProblems =
-    "struct st_p {\n"
-    "  unsigned char DR:1 x;\n"
-    "  unsigned char CR:2 y;\n"
-    "  unsigned char SR;\n"
-    "};\n"
-    "#define P1 (*(volatile struct st_p *)0xFFFF1000)\n";
-
 TEST_F(Conversion, ProblemAnsweredNoCompletesTheOutputButFails) {
   const std::string in = tmp.write("in.h", kTwoProblems);
+  tmp.write("out.io", "old contents");
   messages.answer(false);
   messages.answer(false);
   EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
@@ -233,15 +329,13 @@ TEST_F(Conversion, ProblemAnsweredNoCompletesTheOutputButFails) {
   EXPECT_NE(tmp.read("out.io").find("IoAdd(P1_SR,"), std::string::npos);
 }
 
-TEST_F(Conversion, ProblemAnsweredYesLeavesAnEmptyOutput) {
+TEST_F(Conversion, ProblemAnsweredYesWritesNoOutput) {
   const std::string in = tmp.write("in.h", kTwoProblems);
-  tmp.write("out.io", "old contents");
   messages.answer(true);
   EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
   EXPECT_EQ(messages.log(),
             (Log{"! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"}));
-  EXPECT_TRUE(tmp.exists("out.io"));
-  EXPECT_EQ(tmp.read("out.io"), "");
+  EXPECT_FALSE(tmp.exists("out.io"));
 }
 
 TEST_F(Conversion, CpuChoiceSetsIntWidth) {

@@ -8,10 +8,15 @@
 #endif
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace iodef {
@@ -57,22 +62,39 @@ long MemorySource::read(char* buf, size_t n) {
 }
 
 FileSource::~FileSource() {
-  if (f_) std::fclose(f_);
+  if (f_ && owned_) std::fclose(f_);
 }
 
 long FileSource::read(char* buf, size_t n) {
+  if (replaying_ && replay_pos_ < copy_.size()) {
+    const size_t k = std::min(n, copy_.size() - replay_pos_);
+    std::memcpy(buf, copy_.data() + replay_pos_, k);
+    replay_pos_ += k;
+    return static_cast<long>(k);
+  }
   size_t k = std::fread(buf, 1, n, f_);
   if (k == 0 && std::ferror(f_)) return -1;
+  if (!owned_) copy_.append(buf, k);
+  if (replaying_) replay_pos_ += k;
   return static_cast<long>(k);
 }
 
 bool FileSource::rewind() {
-  // Only a file that can seek starts again (a pipe cannot).
-  return std::fseek(f_, 0, SEEK_SET) == 0 && (std::clearerr(f_), true);
+  if (!owned_) {
+    // Standard input may be a pipe: deliver the copy again, then go on
+    // with the stream.
+    replaying_ = true;
+    replay_pos_ = 0;
+    return true;
+  }
+  if (std::fseek(f_, 0, SEEK_SET) != 0) return false;
+  std::clearerr(f_);
+  return true;
 }
 
 FileSink::~FileSink() {
-  if (f_) std::fclose(f_);
+  if (f_ && owned_) std::fclose(f_);
+  discard();
 }
 
 bool FileSink::write(const char* data, size_t n) { return std::fwrite(data, 1, n, f_) == n; }
@@ -81,13 +103,13 @@ bool FileSink::close() {
   std::FILE* f = f_;
   f_ = nullptr;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  if (!owned_) return ok;
   return std::fclose(f) == 0 && ok;
 }
 
 #ifdef _WIN32
-// Windows: the input is opened denying writers, so creating the output over
-// the same file (also through a link) fails with a sharing violation before
-// anything is truncated.
+// Windows: the input is opened denying writers, so an output that is the
+// same file (also through a link) cannot be opened for writing.
 std::unique_ptr<FileSource> open_input_file(const std::string& path) {
   if (path.empty()) return nullptr;
   DWORD attr = GetFileAttributesW(widen(path).c_str());
@@ -97,12 +119,106 @@ std::unique_ptr<FileSource> open_input_file(const std::string& path) {
   return std::make_unique<FileSource>(f);
 }
 
-std::unique_ptr<FileSink> open_output_file(const std::string& path, const std::string&,
-                                           const FileSource&) {
+std::unique_ptr<FileSource> open_standard_input() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  return std::make_unique<FileSource>(stdin, false);
+}
+
+std::unique_ptr<FileSink> open_standard_output() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  return std::make_unique<FileSink>(stdout, false);
+}
+
+namespace {
+// A name for a temporary file that no other run picks at the same moment.
+std::wstring temporary_name(const std::wstring& target) {
+  static unsigned counter = 0;
+  unsigned long long x = GetTickCount64() ^
+                         (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+                         (++counter * 0x9E3779B97F4A7C15ull);
+  static const wchar_t kChars[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  size_t slash = target.find_last_of(L"\\/");
+  size_t base = slash == std::wstring::npos ? 0 : slash + 1;
+  std::wstring name = target.substr(0, base) + L"." + target.substr(base) + L".";
+  for (int i = 0; i < 6; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    name += kChars[(x >> 33) % 36];
+  }
+  return name;
+}
+}  // namespace
+
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource*) {
   if (path.empty()) return nullptr;
-  std::FILE* f = _wfsopen(widen(path).c_str(), L"wb", _SH_DENYRW);
-  if (!f) return nullptr;
-  return std::make_unique<FileSink>(f);
+  std::wstring target = widen(path);
+  DWORD attr = GetFileAttributesW(target.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  // An output that exists must be free for writing: not read-only, not in
+  // use, and not the input (which is open denying writers).
+  bool exists = false;
+  HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    exists = true;
+    bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    if (disk && attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      // A link: the file it names is replaced.
+      std::wstring final_path(32768, L'\0');
+      DWORD n = GetFinalPathNameByHandleW(h, final_path.data(), 32768, FILE_NAME_NORMALIZED);
+      if (n > 0 && n < 32768) target = final_path.substr(0, n);
+    }
+    CloseHandle(h);
+    if (!disk) {
+      // A device (NUL, CON) or a pipe: written directly.
+      std::FILE* f = _wfsopen(target.c_str(), L"wb", _SH_DENYNO);
+      return f ? std::make_unique<FileSink>(f, true) : nullptr;
+    }
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return nullptr;
+  }
+  std::wstring temp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = temporary_name(target);
+    // Others may delete it while it is open: the interrupt handler does.
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  note_temporary_output(temp);
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+  std::FILE* f = fd >= 0 ? _wfdopen(fd, L"wb") : nullptr;
+  if (!f) {
+    if (fd >= 0)
+      _close(fd);
+    else
+      CloseHandle(h);
+    DeleteFileW(temp.c_str());
+    forget_temporary_output();
+    return nullptr;
+  }
+  return std::make_unique<FileSink>(f, true, temp, target, exists);
+}
+
+bool FileSink::commit() {
+  if (temp_.empty()) return true;
+  // ReplaceFileW keeps the replaced file's attributes and security.
+  bool ok = replaces_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
+                                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  if (!ok) ok = MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (ok) {
+    forget_temporary_output();
+    temp_.clear();
+  }
+  discard();
+  return ok;
+}
+
+void FileSink::discard() {
+  if (temp_.empty()) return;
+  DeleteFileW(temp_.c_str());
+  forget_temporary_output();
+  temp_.clear();
 }
 #else
 std::unique_ptr<FileSource> open_input_file(const std::string& path) {
@@ -117,23 +233,109 @@ std::unique_ptr<FileSource> open_input_file(const std::string& path) {
   return std::make_unique<FileSource>(f);
 }
 
-// POSIX has no sharing modes: the output is refused when it names the file
-// that is open as the input (same device and inode, so links count too),
-// before it is opened and truncated.
-std::unique_ptr<FileSink> open_output_file(const std::string& path, const std::string& input_path,
-                                           const FileSource&) {
+std::unique_ptr<FileSource> open_standard_input() {
+  return std::make_unique<FileSource>(stdin, false);
+}
+
+std::unique_ptr<FileSink> open_standard_output() {
+  return std::make_unique<FileSink>(stdout, false);
+}
+
+namespace {
+// The file that `path` names once symbolic links are followed, also when
+// that file does not exist yet; empty for a loop of links.
+std::string resolve_links(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[4096];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return {};
+    std::string link(buf, static_cast<size_t>(n));
+    if (link[0] != '/') {
+      size_t slash = path.rfind('/');
+      link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+    }
+    path = link;
+  }
+  return {};
+}
+}  // namespace
+
+// POSIX has no sharing modes: the output is refused when it is the file
+// that is open as the input (same device and inode, so links count too).
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource* input) {
   if (path.empty()) return nullptr;
-  struct stat in_st, out_st;
-  if (stat(path.c_str(), &out_st) == 0) {
-    if (S_ISDIR(out_st.st_mode)) return nullptr;
-    if (stat(input_path.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
-        in_st.st_ino == out_st.st_ino) {
+  const std::string target = resolve_links(path);
+  if (target.empty()) return nullptr;
+  struct stat st;
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists) {
+    struct stat in_st;
+    if (S_ISDIR(st.st_mode)) return nullptr;
+    if (input && fstat(fileno(input->file()), &in_st) == 0 && in_st.st_dev == st.st_dev &&
+        in_st.st_ino == st.st_ino) {
       return nullptr;
     }
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe (/dev/null, a FIFO): written directly.
+      std::FILE* f = std::fopen(target.c_str(), "wb");
+      return f ? std::make_unique<FileSink>(f, true) : nullptr;
+    }
+    if (access(target.c_str(), W_OK) != 0) return nullptr;  // read-only stays so
+  } else if (errno != ENOENT) {
+    return nullptr;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return nullptr;
-  return std::make_unique<FileSink>(f);
+  const size_t base = target.rfind('/') + 1;  // 0 when there is no folder part
+  std::string temp = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+  int fd;
+  {
+    InterruptHold hold;
+    fd = mkstemp(temp.data());
+    if (fd < 0) return nullptr;
+    note_temporary_output(temp);
+  }
+  // The permissions of the output it replaces, or those a new file gets.
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not allowed: the file belongs to whoever runs the tool.
+    }
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::FILE* f = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!f) {
+    ::close(fd);
+    InterruptHold hold;
+    unlink(temp.c_str());
+    forget_temporary_output();
+    return nullptr;
+  }
+  return std::make_unique<FileSink>(f, true, temp, target, exists);
+}
+
+bool FileSink::commit() {
+  if (temp_.empty()) return true;
+  InterruptHold hold;
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    discard();
+    return false;
+  }
+  forget_temporary_output();
+  temp_.clear();
+  return true;
+}
+
+void FileSink::discard() {
+  if (temp_.empty()) return;
+  InterruptHold hold;
+  unlink(temp_.c_str());
+  forget_temporary_output();
+  temp_.clear();
 }
 #endif
 

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "driver/interrupt_cleanup.h"
 
 namespace iodef {
 
@@ -21,12 +24,16 @@ class ByteSource {
   virtual bool rewind() { return false; }
 };
 
-// Raw bytes out. Both calls return false on an error.
+// Raw bytes out. The calls return false on an error.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual bool write(const char* data, size_t n) = 0;
   virtual bool close() = 0;
+  // After close(), when the run went through to the end and its output is
+  // to stand: a sink that writes in place of an existing file puts its
+  // bytes there now. A sink dropped without commit() leaves what was there.
+  virtual bool commit() { return true; }
 };
 
 class MemorySource : public ByteSource {
@@ -56,38 +63,79 @@ class MemorySink : public ByteSink {
   std::string& out_;
 };
 
-// A file opened by open_input_file / open_output_file.
+// A file opened by open_input_file or open_standard_input; closed at the
+// end when `owned`. A stream that is not owned (standard input) keeps a
+// copy of what it delivered, so that it can start again even when it is a
+// pipe.
 class FileSource : public ByteSource {
  public:
-  explicit FileSource(std::FILE* f) : f_(f) {}
+  explicit FileSource(std::FILE* f, bool owned = true) : f_(f), owned_(owned) {}
   ~FileSource() override;
   long read(char* buf, size_t n) override;
   bool rewind() override;
+  std::FILE* file() const { return f_; }
 
  private:
   std::FILE* f_;
+  bool owned_;
+  std::string copy_;        // what a stream that is not owned delivered
+  size_t replay_pos_ = 0;   // the next byte of copy_ to deliver again
+  bool replaying_ = false;
 };
 
+// An output opened by open_output_file or open_standard_output.
+//
+// A regular file is not written in place: the bytes go to a new temporary
+// file in the same folder (".NAME.XXXXXX"), which gets the permissions of
+// the file it replaces, and commit() renames it over the output. Until
+// then the output keeps its old bytes, and a sink dropped without commit()
+// removes the temporary file: a failed or aborted run changes nothing.
+// While the temporary file exists, an interrupt removes it too
+// (interrupt_cleanup.h). A device or a pipe is written directly.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(std::FILE* f) : f_(f) {}
+  // `temporary` is the file written, `target` the output it replaces
+  // (`replaces`: the output exists); both empty when writing directly.
+  FileSink(std::FILE* f, bool owned, NativePath temporary = {}, NativePath target = {},
+           bool replaces = false)
+      : f_(f),
+        owned_(owned),
+        temp_(std::move(temporary)),
+        target_(std::move(target)),
+        replaces_(replaces) {}
   ~FileSink() override;
   bool write(const char* data, size_t n) override;
   bool close() override;
+  bool commit() override;
+  // The temporary file while there is one, else empty.
+  const NativePath& temporary_path() const { return temp_; }
 
  private:
+  void discard();
   std::FILE* f_;
+  bool owned_;
+  NativePath temp_;
+  NativePath target_;
+  bool replaces_;
 };
 
 // Opens the input file; null when it cannot be opened or is not a regular
 // file (a folder, for example). Paths are UTF-8.
 std::unique_ptr<FileSource> open_input_file(const std::string& path);
 
-// Creates or truncates the output file; null when it cannot be created or
-// when it is the same file as `input` (also through a link), in which case
-// the input is left untouched.
-std::unique_ptr<FileSink> open_output_file(const std::string& path, const std::string& input_path,
-                                           const FileSource& input);
+// Standard input, read as bytes.
+std::unique_ptr<FileSource> open_standard_input();
+
+// Prepares the output file (see FileSink). An output that is a symbolic
+// link is written through: the file it names is replaced, the link stays.
+// Null when the output cannot be created or written (its folder is
+// missing, it is a folder or read-only, it is in use) or when it is the
+// same file as `input` (also through a link); nothing is touched then.
+std::unique_ptr<FileSink> open_output_file(const std::string& path,
+                                           const FileSource* input = nullptr);
+
+// Standard output, written as bytes; left open at the end.
+std::unique_ptr<FileSink> open_standard_output();
 
 // The input as the line reader sees it: each CR LF arrives as LF, and a byte
 // 0x1A ends the input.

@@ -292,10 +292,67 @@ check "iodefconv.exe missing.h on a pipe: missing.h$cannot_open" grep -qF "missi
 check "iodefconv.exe missing.h on a terminal: missing.h$cannot_open" grep -qF "missing.h$cannot_open" "$work/tty.out"
 cp "$work"/*.out "$work"/*.err "$artifacts/" 2>/dev/null || true
 
+# Wildcards: cmd.exe hands "*.h" over as it is, the program expands it.
+cli_exe() {  # cli_exe DIR ARGS...: iodefconv.exe in DIR; output in $work/exe.out, .err
+  local dir=$1
+  shift
+  (cd "$dir" && "$wine" "$win/iodefconv.exe" "$@" >"$work/exe.out" 2>"$work/exe.err")
+}
+batch="$work/batch"
+mkdir -p "$batch/sub"
+for name in a b c; do cp "$files/sample.h" "$batch/$name.h"; done
+cp "$files/sample.h" "$batch/sub/d.h"
+echo "not a header" >"$batch/notes.txt"
+cli_exe "$batch" -q '*.h'
+check "iodefconv.exe *.h converts every header of the folder" \
+  bash -c "cd '$batch' && cmp a.io '$work/expected-sh.io' && cmp b.io '$work/expected-sh.io' && cmp c.io '$work/expected-sh.io' && [[ ! -e notes.io ]]"
+cli_exe "$batch" -q -o 'out\' 'sub\*.h' 'a.?'
+check "iodefconv.exe -o out\\ sub\\*.h a.?: the folder part kept, into out\\" \
+  bash -c "cd '$batch' && cmp out/d.io '$work/expected-sh.io' && cmp out/a.io '$work/expected-sh.io'"
+status=0
+cli_exe "$batch" 'none*.h' || status=$?
+check_eq "iodefconv.exe none*.h: exit status" "1" "$status"
+check "iodefconv.exe none*.h: the pattern cannot be opened" grep -qF "none*.h$cannot_open" "$work/exe.err"
+
+# A failed run leaves the output as it was, and nothing beside it.
+keep="$work/keep"
+mkdir -p "$keep"
+printf 'struct st_a { char X; };\r\n' >"$keep/noblock.h"
+cp "$work/expected-sh.io" "$keep/keep.io"
+status=0
+cli_exe "$keep" -o keep.io noblock.h || status=$?
+check_eq "iodefconv.exe, nothing to write: exit status" "1" "$status"
+check "iodefconv.exe, nothing to write: keep.io unchanged" cmp "$work/expected-sh.io" "$keep/keep.io"
+check_eq "iodefconv.exe, nothing to write: no other file" "keep.io noblock.h" "$(cd "$keep" && ls -A | tr '\n' ' ' | sed 's/ $//')"
+cli_exe "$keep" -q -o keep.io "$(winpath "$files/sample.h")"
+check "iodefconv.exe replaces an existing output" cmp "$work/expected-sh.io" "$keep/keep.io"
+
+# Standard input to standard output, as bytes.
+(cd "$files" && "$wine" "$win/iodefconv.exe" - <sample.h >"$work/piped.io" 2>/dev/null)
+check "iodefconv.exe - < sample.h > piped.io: the same bytes" cmp "$work/expected-sh.io" "$work/piped.io"
+
+# Every example of the package's README.txt runs, in a folder of its own
+# with the headers it names.
+readme="$win/package/README.txt"
+examples=0
+while IFS= read -r line; do
+  read -ra words <<<"$line"
+  dir=$(mktemp -d "$work/readme.XXXXXX")
+  for word in "${words[@]}"; do
+    [[ $word == *.h && $word != *'*'* ]] && cp "$files/sample.h" "$dir/$word"
+  done
+  [[ " ${words[*]} " == *' *.h '* ]] && cp "$files/sample.h" "$dir/one.h"
+  status=0
+  cli_exe "$dir" "${words[@]:1}" || status=$?
+  check_eq "README.txt: ${words[*]}" "0" "$status"
+  examples=$((examples + 1))
+done < <(tr -d '\r' <"$readme" | sed -n 's/^ *\(iodefconv\.exe [^ ].*\)/\1/p' | sed 's/  .*//')
+check "README.txt: examples found" test "$examples" -ge 3
+
 # ---------------------------------------------------------------- package
 zip=$(ls "$win"/iodefconv-*-win64.zip 2>/dev/null | head -1)
-check "the package holds both programs and the read-me" bash -c \
-  "[[ -n '$zip' ]] && python3 -c 'import sys,zipfile; n=[x.rsplit(\"/\",1)[-1] for x in zipfile.ZipFile(sys.argv[1]).namelist()]; sys.exit(not {\"iodefconv.exe\",\"iodefconv-gui.exe\",\"README.txt\"} <= set(n))' '$zip'"
+check "the package holds both programs, the read-me and the licence" bash -c \
+  "[[ -n '$zip' ]] && python3 -c 'import sys,zipfile; n=[x.rsplit(\"/\",1)[-1] for x in zipfile.ZipFile(sys.argv[1]).namelist()]; sys.exit(not {\"iodefconv.exe\",\"iodefconv-gui.exe\",\"README.txt\",\"LICENSE.txt\"} <= set(n))' '$zip'"
 
 if [[ -n $screenshot_copy ]]; then
   mkdir -p "$screenshot_copy"
