@@ -91,7 +91,7 @@ expect_file out "$converted bits.io" "bits.h"
 crlf "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x07,true,2,0x00)" \
   "IoAdd(B7,         ,0xffff1000,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)" \
   "IoAdd(B6,         ,0xffff1000,0n00000000000000000000000001000000, 8,0x0f,true,2,0x00)" \
-  "IoAdd(P1_CR,      ,0xffff1001,0xffffffff,32,0x07,true,2,0x00)" >expected-sh.io
+  "IoAdd(P1_CR,      ,0xffff1004,0xffffffff,32,0x07,true,2,0x00)" >expected-sh.io
 cmp -s bits.io expected-sh.io || fail "bits.h: bits.io differs from expected-sh.io"
 
 run -q -o quiet.io bits.h
@@ -104,7 +104,7 @@ expect_status 0 "--cpu H8 --compressed --no-auto-update"
 crlf "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x03,false,2,0x00)" \
   "IoAdd(B7,         ,0xffff1000,0n00000000000000000000000010000000, 8,0x0b,false,2,0x00)" \
   "IoAdd(B6,         ,0xffff1000,0n00000000000000000000000001000000, 8,0x0b,false,2,0x00)" \
-  "IoAdd(P1_CR,      ,0xffff1001,0x0000ffff,16,0x03,false,2,0x00)" >expected-h8.io
+  "IoAdd(P1_CR,      ,0xffff1002,0x0000ffff,16,0x03,false,2,0x00)" >expected-h8.io
 cmp -s h8.io expected-h8.io || fail "--cpu H8 -p -j: h8.io differs from expected-h8.io"
 
 # --- the default output path: the final component's extension becomes .io

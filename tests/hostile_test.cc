@@ -170,14 +170,14 @@ TEST(Hostile, NulSubAndLoneCr) {
        "IoAdd(P_DR,       ,0x00000010,0x000000ff, 8,0x07,true,2,0x00)\r\n"},
       {"0x1A before the definition", with("#define", sub + "#define"), false, failed, ""},
       // Without a line end the whole file is one line: the body's member
-      // stands on the line of its "{" and is not read.
+      // stands on the line of its "{", and is read there.
       {"lone CR line ends",
        [] {
          std::string s = kBlock;
          std::replace(s.begin(), s.end(), '\n', '\r');
          return s;
        }(),
-       false, failed, ""},
+       true, {}, kBlockLine},
       {"lone CR inside lines",
        with("unsigned char DR", "unsigned\rchar\r\rDR"),
        true,
@@ -267,11 +267,10 @@ TEST(Hostile, TagsReferringToThemselves) {
                  "IoAdd(A_X,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
                  "IoAdd(A_Y,        ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)\r\n"
                  "IoAdd(A_Z,        ,0x00001002,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-                 "IoAdd(B_Y,        ,0x00002001,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-                 "IoAdd(B_X,        ,0x00002002,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-                 "IoAdd(B_Y,        ,0x00002003,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-                 "IoAdd(B_Z,        ,0x00002004,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-                 "IoAdd(B_Z,        ,0x00002002,0x000000ff, 8,0x07,true,2,0x00)\r\n",
+                 "IoAdd(B_Y,        ,0x00002000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+                 "IoAdd(B_X,        ,0x00002001,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+                 "IoAdd(B_Y,        ,0x00002002,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+                 "IoAdd(B_Z,        ,0x00002003,0x000000ff, 8,0x07,true,2,0x00)\r\n",
                  "each other");
 }
 

@@ -134,6 +134,9 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.abort_run = false;
   run.tables.index_b = run.tables.index_i = run.tables.index_d = 0;
   run.int_width = 0;
+  run.pointer_width = 32;
+  run.pointer_option = 0;
+  run.max_align = 4;
   run.reader.read_count = 0;
   run.reader.read_pos = 0;
   run.reader.pending_count = 0;

@@ -355,12 +355,13 @@ TEST_F(Conversion, CpuChoiceSetsIntWidth) {
     EXPECT_EQ(find_keyword("char", run->keyword_table), kWord8) << c.cpu_type;
     outputs[c.int_width == 16] = out;
   }
-  // The two outputs differ only in the line of the int member.
+  // The two outputs differ only in the line of the int member: its width,
+  // and its alignment after the byte before it (4 bytes on SH, 2 on H8).
   const std::string byte_line = "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x07,true,2,0x00)\r\n";
   EXPECT_EQ(outputs[0],
-            byte_line + "IoAdd(P1_CR,      ,0xffff1001,0xffffffff,32,0x07,true,2,0x00)\r\n");
+            byte_line + "IoAdd(P1_CR,      ,0xffff1004,0xffffffff,32,0x07,true,2,0x00)\r\n");
   EXPECT_EQ(outputs[1],
-            byte_line + "IoAdd(P1_CR,      ,0xffff1001,0x0000ffff,16,0x07,true,2,0x00)\r\n");
+            byte_line + "IoAdd(P1_CR,      ,0xffff1002,0x0000ffff,16,0x07,true,2,0x00)\r\n");
 }
 
 // Whatever a run leaves behind, the next run on the same state behaves

@@ -81,7 +81,11 @@ void parse_closing(Run& run, int32_t agg) {
   ++p.named_closings;
   t.extra_at(agg).instance_name = t.intern(name);
   // "} NAME[n]": an array of the aggregate (Tables::elements).
-  if (token_is(next_token(run), '[')) parse_dims(run, t.dims_at(agg), 1);
+  if (token_is(next_token(run), '[')) {
+    parse_dims(run, t.dims_at(agg), 1);
+  } else {
+    unget_token(run);
+  }
 }
 
 // What the parser keeps of the body around a nested one while it is read.
@@ -196,7 +200,11 @@ bool parse_aggregate(Run& run, int code, int32_t& offset) {
       if (align > p.body_align) p.body_align = align;
       c.offset = align_up(offset, align);
       c.name = t.intern(name);
-      if (token_is(next_token(run), '[')) parse_dims(run, t.cur_dims(), 1);
+      if (token_is(next_token(run), '[')) {
+        parse_dims(run, t.cur_dims(), 1);
+      } else {
+        unget_token(run);  // the body loop looks at what follows
+      }
       offset = wrap_add(c.offset, wrap_mul(type.width, t.elements(t.index_b)));
       advance_index_b(run);
       return true;

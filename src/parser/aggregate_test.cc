@@ -48,8 +48,10 @@ TEST(AggregateParser, TagsOnOneTwoOrThreeLines) {
 }
 
 // A member declared with a known tag is one reference record: type_ref is
-// the tag's aggregate record, the running offset moves by the tag's size,
-// and nothing after the name is read.
+// the tag's aggregate record, it is aligned as that aggregate, and the
+// running offset moves by the tag's size times its elements. A pointer to a
+// known tag is a plain member of the pointer's width. (Offsets as clang
+// lays the block out for a big-endian 32-bit target.)
 TEST(AggregateParser, ReferencesToKnownTags) {
   ParsedHeader p(
       "struct st_a {\n"
@@ -66,21 +68,23 @@ TEST(AggregateParser, ReferencesToKnownTags) {
       "struct st_a A2[4];\n"
       "union un_b B1;\n"
       "unsigned char R;\n"
-      "struct st_a *AP, more words;\n"
+      "struct st_a *AP;\n"
       "} BLK;\n");
   ASSERT_EQ(p.type(0), "st_a 0");
   ASSERT_EQ(p.type(1), "un_b 5");
+  EXPECT_EQ(p.member(0, "width"), "width=4");  // 3 bytes rounded to st_a's alignment
   EXPECT_EQ(p.members("kind name type_ref offset width count", 9, 19),
-            (Lines{"9: kind=5 name= type_ref=-1 offset=0 width=16 count=0",
+            (Lines{"9: kind=5 name= type_ref=-1 offset=0 width=36 count=0",
                    "10: kind=0 name=P type_ref=-1 offset=0 width=8 count=1",
-                   "11: kind=5 name=A1 type_ref=0 offset=1 width=0 count=0",
-                   "12: kind=0 name=Q type_ref=-1 offset=4 width=8 count=1",
-                   "13: kind=5 name=A2 type_ref=0 offset=5 width=0 count=0",
-                   "14: kind=6 name=B1 type_ref=5 offset=8 width=0 count=0",
-                   "15: kind=0 name=R type_ref=-1 offset=12 width=8 count=1",
-                   "16: kind=5 name=* type_ref=0 offset=13 width=0 count=0",
+                   "11: kind=5 name=A1 type_ref=0 offset=2 width=0 count=0",
+                   "12: kind=0 name=Q type_ref=-1 offset=6 width=8 count=1",
+                   "13: kind=5 name=A2 type_ref=0 offset=8 width=0 count=0",
+                   "14: kind=6 name=B1 type_ref=5 offset=24 width=0 count=0",
+                   "15: kind=0 name=R type_ref=-1 offset=28 width=8 count=1",
+                   "16: kind=0 name=AP type_ref=-1 offset=32 width=32 count=1",
                    "17: kind=32768 name= type_ref=-1 offset=0 width=0 count=0",
                    "18: kind=-1 name= type_ref=-1 offset=0 width=0 count=0"}));
+  EXPECT_EQ(p.tables().elements(13), 4);
   EXPECT_EQ(p.member(9, "instance"), "instance=BLK");
   // st_a, un_b and un_b once more from the closing without a name of its
   // top-level union; the references enter none.
@@ -306,15 +310,16 @@ TEST(AggregateParser, HasHalvesMarksTheAggregateThatStoresTheNextName) {
        "struct {\nchar X;\n} NAMED;\n",
        {"0: instance=un_h has_halves=1", "2: instance= has_halves=0",
         "7: instance=NAMED has_halves=0"}},
+      // A member named H outside a struct view of a union is no half.
       {"struct {\nunsigned char H;\n} BYTE;\nstruct {\nchar X;\n} NAMED;\n",
-       {"0: instance= has_halves=0", "4: instance=NAMED has_halves=1"}},
-      // "A" and "B" as bit fields are not halves; "H" and "L" are.
+       {"0: instance= has_halves=0", "4: instance=NAMED has_halves=0"}},
+      // Bit fields are never halves, whatever their names.
       {"union {\nunsigned char BYTE;\nstruct {\nunsigned char A:1;\nunsigned char B:7;\n} BIT;\n} "
        "R;\n",
        {"0: instance=R has_halves=0", "2: instance= has_halves=0"}},
       {"union {\nunsigned char BYTE;\nstruct {\nunsigned char H:1;\nunsigned char X:7;\n} BIT;\n} "
        "R;\n",
-       {"0: instance=R has_halves=1", "2: instance= has_halves=0"}},
+       {"0: instance=R has_halves=0", "2: instance= has_halves=0"}},
   };
   for (const Case& c : cases) {
     ParsedHeader p(c.text);
@@ -323,10 +328,10 @@ TEST(AggregateParser, HasHalvesMarksTheAggregateThatStoresTheNextName) {
   }
 }
 
-// A union's record gets the extent of its last member as its width, while
-// the running offset moves on by the largest (count x width) / 8 over the
-// union's records: a struct view counts by its largest member, a reference
-// record and the aggregate records by 0.
+// A union is as large as its largest member (a struct view by its whole
+// size, a reference by its tag's size), rounded up to its alignment; its
+// record holds that size and the running offset moves on by it. (Sizes as
+// clang lays them out for a big-endian 32-bit target.)
 TEST(AggregateParser, UnionSizeRule) {
   struct Case {
     std::string body;  // of a union U inside a struct, followed by 'char N'
@@ -334,14 +339,14 @@ TEST(AggregateParser, UnionSizeRule) {
     int n_offset;
   } cases[] = {
       {"unsigned char C0;\n", 1, 1},
-      {"unsigned long LW;\nunsigned short S;\n", 2, 4},
-      {"unsigned char C0;\nstruct {\nunsigned char X;\nunsigned short Y;\n} S;\n", 3, 2},
-      {"unsigned char D[4];\nunsigned short W;\n", 2, 4},
-      // (C0 takes the 32-bit unit of the union's first member.)
-      {"unsigned long LW[2][3];\nunsigned char C0;\n", 4, 24},
-      {"unsigned char C0;\nstruct st_big B;\n", 8, 1},
-      {"struct st_big B;\n", 8, 0},
-      {"struct {\nunsigned long X;\nunsigned long Y;\n} S;\n", 8, 4},
+      {"unsigned long LW;\nunsigned short S;\n", 4, 4},
+      {"unsigned char C0;\nstruct {\nunsigned char X;\nunsigned short Y;\n} S;\n", 4, 4},
+      {"unsigned char D[4];\nunsigned short W;\n", 4, 4},
+      {"unsigned long LW[2][3];\nunsigned char C0;\n", 24, 24},
+      {"unsigned char C0;\nstruct st_big B;\n", 8, 8},
+      {"struct st_big B;\n", 8, 8},
+      {"struct {\nunsigned long X;\nunsigned long Y;\n} S;\n", 8, 8},
+      {"unsigned char C0;\nunsigned char C1[3];\n", 3, 3},
   };
   for (const Case& c : cases) {
     ParsedHeader p("struct st_big {\nunsigned long X[2];\n};\nstruct {\nunion {\n" + c.body +
@@ -354,13 +359,18 @@ TEST(AggregateParser, UnionSizeRule) {
   }
 }
 
-// '} DR[4]': the name is stored, the dimension is not read, and the size
-// counts once.
+// '} DR[4]': an array of the aggregate. The record's width is one
+// element's size, its dimensions are stored, and the size counts once per
+// element.
 TEST(AggregateParser, ClosingNameWithDimensions) {
-  ParsedHeader p("struct {\nstruct {\nunsigned short X;\n} DR[4];\nunsigned char N;\n};\n");
+  ParsedHeader p(
+      "struct {\nstruct {\nunsigned short X;\n} DR[4];\nunsigned char N;\n"
+      "union {\nunsigned char B;\n} U[2][3];\nunsigned char M;\n};\n");
   EXPECT_EQ(p.member(1, "kind instance width count dims"),
-            "kind=5 instance=DR width=2 count=0 dims=0,0,0,0");
-  EXPECT_EQ(p.member("N", "offset"), "offset=2");
+            "kind=5 instance=DR width=2 count=0 dims=4,0,0,0");
+  EXPECT_EQ(p.tables().elements(1), 4);
+  EXPECT_EQ(p.member("N", "offset"), "offset=8");
+  EXPECT_EQ(p.member("M", "offset"), "offset=15");
 }
 
 // The input ends inside bodies: each still gets its size and marker, no

@@ -75,8 +75,9 @@ TEST(MemberDeclarator, ArraysAndDims) {
       {"unsigned char X[1+1][0x10]", "name=X width=8 count=32 dims=2,16,0,0", 33},
       {"unsigned char X[N4*2]", "name=X width=8 count=8 dims=8,0,0,0", 9},
       {"unsigned char X[(2)]", "name=X width=8 count=2 dims=2,0,0,0", 3},
-      {"unsigned short X[3]", "name=X width=16 count=3 dims=3,0,0,0", 7},
-      {"unsigned long X[2]", "name=X width=32 count=2 dims=2,0,0,0", 9},
+      // An array is aligned as its element.
+      {"unsigned short X[3]", "name=X width=16 count=3 dims=3,0,0,0", 8},
+      {"unsigned long X[2]", "name=X width=32 count=2 dims=2,0,0,0", 12},
       // An anonymous array.
       {"unsigned char [4]", "name= width=8 count=4 dims=4,0,0,0", 5},
       {"unsigned char [2][2]", "name= width=8 count=4 dims=2,2,0,0", 5},
@@ -190,8 +191,10 @@ TEST(MemberDeclarator, EmptyOrZeroWidths) {
   }
 }
 
-// Half members take 16 bits in a union whose first member is 32 bits wide
-// (or after an earlier half member narrowed such a union), else 8 bits.
+// A half member is as wide as its own type word, as the compiler lays it
+// out (the half width it sets for the bit fields after it is 16 bits in a
+// union whose first member is 32 bits wide, else 8 bits). A bit field is
+// never a half.
 TEST(MemberDeclarator, HalfMembers) {
   struct Case {
     Cpu cpu;
@@ -207,8 +210,8 @@ TEST(MemberDeclarator, HalfMembers) {
       {Cpu::kSh,
        "unsigned int LONG",
        "unsigned char H;\nunsigned char L;\n",
-       {"name=H width=16 mask=0xffff top_mask=0x0 bits_used=0",
-        "name=L width=16 mask=0xffff top_mask=0x0 bits_used=0"}},
+       {"name=H width=8 mask=0xff top_mask=0x0 bits_used=0",
+        "name=L width=8 mask=0xff top_mask=0x0 bits_used=0"}},
       {Cpu::kH8,
        "unsigned int WORD",
        "unsigned char H;\nunsigned char L;\n",
@@ -224,14 +227,11 @@ TEST(MemberDeclarator, HalfMembers) {
        "unsigned char H;\nunsigned char L;\n",
        {"name=H width=8 mask=0xff top_mask=0x0 bits_used=0",
         "name=L width=8 mask=0xff top_mask=0x0 bits_used=0"}},
-      // A bit field named "H" is a half member: its masks are computed in
-      // the unit it had (16 bits here), then step 8 sets width and mask.
       {Cpu::kSh,
        "unsigned short WORD",
        "unsigned char H:1;\nunsigned char X:1;\n",
-       {"name=H width=8 mask=0xff top_mask=0x8000 bits_used=1",
-        "name=X width=8 mask=0x40 top_mask=0x80 bits_used=2"}},
-      // A bit field named "A" or "B" is not.
+       {"name=H width=16 mask=0x8000 top_mask=0x8000 bits_used=1",
+        "name=X width=16 mask=0x4000 top_mask=0x8000 bits_used=2"}},
       {Cpu::kSh,
        "unsigned short WORD",
        "unsigned char A:1;\nunsigned char B:1;\n",
@@ -246,34 +246,24 @@ TEST(MemberDeclarator, HalfMembers) {
   }
 }
 
-// saved_union_type is not reset between unions: after a 32-bit union in
-// which only "H" occurred, the first half member of a later 16-bit union
-// is 16 bits wide, the next one 8 bits.
-TEST(MemberDeclarator, SavedUnionTypeCarriesOver) {
+// Every union starts afresh: a half of an earlier 32-bit union changes
+// nothing in a later 16-bit one, whose byte halves lie side by side.
+TEST(MemberDeclarator, EveryUnionStartsAfresh) {
   const std::string later =
       "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n} "
       "R2;\n";
-  ParsedHeader p("union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n} R1;\n" +
-                 later);
-  const int32_t h = p.index_of("H", 4);
-  EXPECT_EQ(p.members("name width mask offset", h, h + 2),
-            (Lines{std::to_string(h) + ": name=H width=16 mask=0xffff offset=0",
-                   std::to_string(h + 1) + ": name=L width=8 mask=0xff offset=2"}));
-  // The same union alone: both halves 8 bits wide.
-  ParsedHeader q(later);
-  EXPECT_EQ(
-      q.members("name width mask offset", 3, 5),
-      (Lines{"3: name=H width=8 mask=0xff offset=0", "4: name=L width=8 mask=0xff offset=1"}));
-  // A 32-bit union with both halves leaves saved_union_type at 2 (set again
-  // by "L"): the later union's halves are 8 bits wide.
-  ParsedHeader r(
-      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n} "
-      "R1;\n" +
-      later);
-  const int32_t rh = r.index_of("H", 5);
-  EXPECT_EQ(r.members("name width", rh, rh + 2),
-            (Lines{std::to_string(rh) + ": name=H width=8",
-                   std::to_string(rh + 1) + ": name=L width=8"}));
+  for (const std::string& before :
+       {std::string(),
+        std::string("union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n} R1;\n"),
+        std::string("union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short "
+                    "L;\n} WORD;\n} R1;\n")}) {
+    ParsedHeader p(before + later);
+    SCOPED_TRACE(before);
+    const int32_t h = p.index_of("H", before.empty() ? 0 : 4);
+    EXPECT_EQ(p.members("name width mask offset", h, h + 2),
+              (Lines{std::to_string(h) + ": name=H width=8 mask=0xff offset=0",
+                     std::to_string(h + 1) + ": name=L width=8 mask=0xff offset=1"}));
+  }
 }
 
 }  // namespace

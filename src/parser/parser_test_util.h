@@ -69,6 +69,7 @@ class ParsedHeader {
     reset_run_state(r, "io.h", "true", "0x07", "0x0f");
     r.keyword_table = cpu_ == Cpu::kSh ? kShKeywords : kH8Keywords;
     r.int_width = cpu_ == Cpu::kSh ? 32 : 16;
+    r.max_align = cpu_ == Cpu::kSh ? 4 : 2;
     parse_header(r);
   }
 

@@ -112,10 +112,11 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
 
   const MemberRecord& prev = t.member(ci - 1);
   if (p.declared_pointer || code == kVoid) {
-    // A pointer has the CPU's pointer width, whatever its type word.
+    // A pointer has the CPU's pointer width, whatever its type word (a
+    // pointer with a bit-field width keeps the field's mask in that unit).
     layout = Layout::kPointer;
     c.width = run.pointer_width;
-    c.mask = full_mask(c.width);
+    if (c.bit_width == 0) c.mask = full_mask(c.width);
   } else if (c.bit_width == 0) {
     // A plain member, a half included, is as wide as its own type word.
     c.width = declared;
@@ -131,7 +132,11 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
                              : layout == Layout::k16     ? 2
                              : layout == Layout::k32     ? 4
                                                          : run.pointer_width / 8;
-  const int32_t align = align_of(run, unit_bytes);
+  // A byte-typed bit field in the wider unit of its union is written in that
+  // unit, but it is aligned and takes room as a byte-typed field does.
+  const bool byte_field_in_wider_unit =
+      layout != Layout::kPointer && c.bits_used != 0 && declared == 8 && c.width > 8;
+  const int32_t align = align_of(run, byte_field_in_wider_unit ? 1 : unit_bytes);
   if (align > p.body_align) p.body_align = align;
 
   // Bit fields that fit share the unit of the field before them; anything
@@ -145,7 +150,12 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
     }
     c.offset = align_up(offset, align);
   }
-  offset = wrap_add(c.offset, wrap_mul(unit_bytes, c.count));
+  int32_t room = unit_bytes;
+  if (byte_field_in_wider_unit) {
+    room = c.bits_used > 0 ? (c.bits_used + 7) / 8 : 1;  // the bytes its bits reach
+    if (room > unit_bytes) room = unit_bytes;
+  }
+  offset = wrap_add(c.offset, wrap_mul(room, c.count));
 
   // A 32-bit bit field under a half width is split into two 16-bit records.
   int32_t keep = ci;

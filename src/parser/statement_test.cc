@@ -28,9 +28,10 @@ std::string union_with_first(const std::string& first) {
          "} R;\n";
 }
 
-// The first member of a union decides the unit width of its 8-bit members
-// and bit fields: 8 bits for an 8-bit first member and for anything that is
-// not one of the classified words, 16 or 32 bits for a 16- or 32-bit one.
+// The first member of a union decides the unit width of its byte-typed bit
+// fields: 8 bits for an 8-bit first member and for anything that is not one
+// of the classified words, 16 or 32 bits for a 16- or 32-bit one. A plain
+// byte member stays one byte wide whatever the union's first member.
 TEST(StatementParser, UnionFirstMemberClassification) {
   struct Case {
     Cpu cpu;
@@ -67,16 +68,18 @@ TEST(StatementParser, UnionFirstMemberClassification) {
     const std::string unit = "width=" + std::to_string(c.unit);
     EXPECT_EQ(
         p.member("B0", "width") + " " + p.member("B1", "width") + " " + p.member("C", "width"),
-        unit + " " + unit + " " + unit);
+        unit + " " + unit + " width=8");
     EXPECT_EQ(p.member("B0", "mask").substr(5) + " " + p.member("B1", "mask").substr(5),
               c.bit_masks);
     EXPECT_TRUE(p.log().empty());
   }
 }
 
-// Outside a union, and after the end of every union statement, 8-bit
-// members are 8 bits wide again; inside a struct nested in a union the
-// union's classification holds.
+// Outside a union, and after the end of every union statement, byte-typed
+// bit fields have 8-bit units again; inside a struct nested in a union the
+// union's classification holds. Such a field is written in the wider unit
+// but takes room as a byte-typed field (IN is one byte, as the compiler
+// lays it out), and the union is aligned as its 16-bit member.
 TEST(StatementParser, UnionTypeHoldsUntilTheEndOfTheUnion) {
   ParsedHeader p(
       "struct st_a {\n"
@@ -100,13 +103,13 @@ TEST(StatementParser, UnionTypeHoldsUntilTheEndOfTheUnion) {
       "};\n");
   EXPECT_EQ(
       p.members("name width offset", 0, 17),
-      (Lines{"0: name= width=5 offset=0", "1: name=F width=8 offset=0", "2: name= width=4 offset=1",
-             "3: name=WORD width=16 offset=1", "4: name= width=4 offset=1",
-             "5: name= width=2 offset=1", "6: name=B0 width=16 offset=1",
-             "7: name= width=0 offset=0", "8: name=X width=16 offset=3",
+      (Lines{"0: name= width=6 offset=0", "1: name=F width=8 offset=0", "2: name= width=2 offset=2",
+             "3: name=WORD width=16 offset=2", "4: name= width=2 offset=2",
+             "5: name= width=1 offset=2", "6: name=B0 width=16 offset=2",
+             "7: name= width=0 offset=0", "8: name=X width=8 offset=3",
              "9: name= width=0 offset=0", "10: name= width=0 offset=0",
-             "11: name=Y width=8 offset=3", "12: name= width=1 offset=4",
-             "13: name=B1 width=8 offset=4", "14: name= width=0 offset=0",
+             "11: name=Y width=8 offset=4", "12: name= width=1 offset=5",
+             "13: name=B1 width=8 offset=5", "14: name= width=0 offset=0",
              "15: name= width=0 offset=0", "16: name= width=0 offset=0"}));
   EXPECT_EQ(p.member("Z", "width"), "width=8");
 }
@@ -133,8 +136,8 @@ TEST(StatementParser, UnionAsFirstMemberOfAUnionLeavesUnionTypeAlone) {
   // U1 (record 1) is the marked union: its closing copied the count of its
   // first member (1); its width is its size in bytes.
   EXPECT_EQ(p.member(1, "kind instance width count"), "kind=6 instance=U1 width=2 count=1");
-  // R's width is the extent of its last view (1 byte).
-  EXPECT_EQ(p.member(0, "kind instance width count"), "kind=6 instance=R width=1 count=0");
+  // R is as large as its largest member, U1.
+  EXPECT_EQ(p.member(0, "kind instance width count"), "kind=6 instance=R width=2 count=0");
 }
 
 // Skipped lines and "}" lines do not change last_keyword, so the statement
@@ -204,40 +207,42 @@ TEST(StatementParser, TypeWordsAndWordsThatAreNoKeyword) {
   }
 }
 
-// The running offset moves by the member's layout: 8-bit layout by
-// width / 8 per element, 16-bit by 2, 32-bit and pointer layout by 4.
+// A member starts at the next multiple of its alignment (its size, at most
+// 4 bytes on SH and 2 on H8; a pointer's size for a pointer) and the
+// running offset moves past it; the struct's size is rounded up to its
+// alignment. Pointers are 32 bits wide whatever the type word (the parse
+// alone keeps 32-bit pointers on H8 too). Offsets as clang lays them out.
 TEST(StatementParser, MembersAdvanceTheRunningOffsetByTheirLayout) {
   struct Case {
     Cpu cpu;
     std::string member;  // declared between 'char F' and 'char Z' in a struct
-    std::string fields;  // "width mask count" of the member
-    int z_offset;        // where Z lands: 1 + the member's extent
+    std::string fields;  // "offset width mask count" of the member
+    int z_offset;        // where Z lands
+    int size;            // the struct's size
   } cases[] = {
-      {Cpu::kSh, "unsigned char M", "width=8 mask=0xff count=1", 2},
-      {Cpu::kSh, "unsigned short M", "width=16 mask=0xffff count=1", 3},
-      {Cpu::kSh, "unsigned long M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kSh, "int M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kH8, "int M", "width=16 mask=0xffff count=1", 3},
-      {Cpu::kSh, "unsigned char M[3]", "width=8 mask=0xff count=3", 4},
-      {Cpu::kSh, "unsigned short M[3]", "width=16 mask=0xffff count=3", 7},
-      {Cpu::kSh, "unsigned long M[3]", "width=32 mask=0xffffffff count=3", 13},
-      // Pointers: 32 bits wide whatever the type word; the extent follows
-      // the layout of the type word (8-bit layout: width / 8).
-      {Cpu::kSh, "char *M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kSh, "unsigned short *M", "width=32 mask=0xffffffff count=1", 3},
-      {Cpu::kSh, "long *M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kSh, "void *M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kH8, "void *M[2]", "width=32 mask=0xffffffff count=2", 9},
-      {Cpu::kSh, "char *M[2]", "width=32 mask=0xffffffff count=2", 9},
-      {Cpu::kSh, "T_PTR *M", "width=32 mask=0xffffffff count=1", 5},
-      {Cpu::kH8, "T_PTR *M", "width=32 mask=0xffffffff count=1", 3},
+      {Cpu::kSh, "unsigned char M", "offset=1 width=8 mask=0xff count=1", 2, 3},
+      {Cpu::kSh, "unsigned short M", "offset=2 width=16 mask=0xffff count=1", 4, 6},
+      {Cpu::kSh, "unsigned long M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kSh, "int M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kH8, "int M", "offset=2 width=16 mask=0xffff count=1", 4, 6},
+      {Cpu::kH8, "unsigned long M", "offset=2 width=32 mask=0xffffffff count=1", 6, 8},
+      {Cpu::kSh, "unsigned char M[3]", "offset=1 width=8 mask=0xff count=3", 4, 5},
+      {Cpu::kSh, "unsigned short M[3]", "offset=2 width=16 mask=0xffff count=3", 8, 10},
+      {Cpu::kSh, "unsigned long M[3]", "offset=4 width=32 mask=0xffffffff count=3", 16, 20},
+      {Cpu::kSh, "char *M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kSh, "unsigned short *M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kSh, "void *M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kH8, "void *M[2]", "offset=2 width=32 mask=0xffffffff count=2", 10, 12},
+      {Cpu::kSh, "char *M[2]", "offset=4 width=32 mask=0xffffffff count=2", 12, 16},
+      {Cpu::kSh, "T_PTR *M", "offset=4 width=32 mask=0xffffffff count=1", 8, 12},
+      {Cpu::kH8, "T_PTR *M", "offset=2 width=32 mask=0xffffffff count=1", 6, 8},
   };
   for (const Case& c : cases) {
     ParsedHeader p("struct {\nchar F;\n" + c.member + ";\nchar Z;\n};\n", c.cpu);
     SCOPED_TRACE(std::string(cpu_name(c.cpu)) + " " + c.member);
-    EXPECT_EQ(p.member("M", "offset width mask count"), "offset=1 " + c.fields);
+    EXPECT_EQ(p.member("M", "offset width mask count"), c.fields);
     EXPECT_EQ(p.member("Z", "offset"), "offset=" + std::to_string(c.z_offset));
-    EXPECT_EQ(p.member(0, "width"), "width=" + std::to_string(c.z_offset + 1));
+    EXPECT_EQ(p.member(0, "width"), "width=" + std::to_string(c.size));
   }
 }
 
@@ -293,10 +298,10 @@ TEST(StatementParser, VoidWithoutStarAnsweredNoKeepsANamelessPointerRecord) {
   p.messages().answer(false);
   p.parse();
   EXPECT_EQ(p.members("kind name offset width mask count", 0, 5),
-            (Lines{"0: kind=5 name= offset=0 width=6 mask=0x0 count=0",
+            (Lines{"0: kind=5 name= offset=0 width=8 mask=0x0 count=0",
                    "1: kind=0 name=F offset=0 width=8 mask=0xff count=1",
-                   "2: kind=0 name= offset=1 width=32 mask=0xffffffff count=1",
-                   "3: kind=0 name=G offset=5 width=8 mask=0xff count=1",
+                   "2: kind=0 name= offset=2 width=32 mask=0xffffffff count=1",
+                   "3: kind=0 name=G offset=6 width=8 mask=0xff count=1",
                    "4: kind=32768 name= offset=0 width=0 mask=0x0 count=0"}));
   // 'void' with its "*" asks nothing.
   ParsedHeader q("void *X;\nvoid **Y;\n", Cpu::kH8);
@@ -324,10 +329,11 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
        {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x60 bits_used=3",
         "3: name=C offset=0 mask=0x1f bits_used=8", "4: name=D offset=1 mask=0x80 bits_used=1"},
        2},
-      // A field that runs past its unit is clipped; the next starts anew.
+      // A field that does not fit in the rest of its unit starts the next
+      // one, as the compiler places it: none of its bits is cut.
       {"unsigned char A:6;\nunsigned char B:4;\nunsigned char C:1;\n",
-       {"1: name=A offset=0 mask=0xfc bits_used=6", "2: name=B offset=0 mask=0x3 bits_used=10",
-        "3: name=C offset=1 mask=0x80 bits_used=1"},
+       {"1: name=A offset=0 mask=0xfc bits_used=6", "2: name=B offset=1 mask=0xf0 bits_used=4",
+        "3: name=C offset=1 mask=0x8 bits_used=5"},
        2},
       {"unsigned short :14;\nunsigned short F1:1;\nunsigned short F0:1;\nunsigned short G:1;\n",
        {"1: name= offset=0 mask=0xfffc bits_used=14", "2: name=F1 offset=0 mask=0x2 bits_used=15",
@@ -345,11 +351,13 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
        3},
       // Fields of different type words share by mask alone: B's mask is
       // computed in its own 16-bit unit from A's bits_used, and the running
-      // offset is set back to A's offset before B's 2 bytes are added.
+      // offset is set back to A's offset before B's 2 bytes are added. (The
+      // compiler would put C in the spare byte of B's unit; such mixed units
+      // are placed by unit, not by bit.)
       {"unsigned char A:4;\nunsigned short B:4;\nunsigned char C:1;\n",
        {"1: name=A offset=0 mask=0xf0 bits_used=4", "2: name=B offset=0 mask=0xf00 bits_used=8",
         "3: name=C offset=2 mask=0x80 bits_used=1"},
-       3},
+       4},
       // ":0" and a width that evaluates to 0 are taken as width 1.
       {"unsigned char A:0;\nunsigned char B:1-1;\n",
        {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x40 bits_used=2"},
@@ -362,9 +370,9 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
       // unit; a field after it shares the pointer's by the usual rule.
       {"unsigned char A:1;\nvoid *P:3;\nunsigned char B:1;\n",
        {"1: name=A offset=0 mask=0x80 bits_used=1",
-        "2: name=P offset=1 mask=0x70000000 bits_used=4",
-        "3: name=B offset=1 mask=0x8 bits_used=5"},
-       2},
+        "2: name=P offset=2 mask=0x70000000 bits_used=4",
+        "3: name=B offset=2 mask=0x8 bits_used=5"},
+       4},
   };
   for (const Case& c : cases) {
     ParsedHeader p("struct {\n" + c.fields + "};\n", Cpu::kH8);
@@ -376,10 +384,10 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
   }
 }
 
-// After a half member, 16- and 32-bit members of the same union take the
-// half width and mask 0xff, whatever their name; the
-// union's end clears the half width.
-TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
+// Members after a half keep the widths of their own type words, as the
+// compiler lays them out; a member named like a half outside a struct view
+// of a union is no half.
+TEST(StatementParser, MembersAfterAHalfKeepTheirOwnWidths) {
   struct Case {
     Cpu cpu;
     std::string text;
@@ -389,24 +397,22 @@ TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
        "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
        "unsigned short X;\nunsigned long Y;\n} R;\nunsigned short Z;\n",
        {"name=WORD width=16 mask=0xffff offset=0", "name=H width=8 mask=0xff offset=0",
-        "name=L width=8 mask=0xff offset=1", "name=X width=8 mask=0xff offset=0",
-        "name=Y width=8 mask=0xff offset=0", "name=Z width=16 mask=0xffff offset=0"}},
-      // In a 32-bit union the halves are 16 bits wide; so are the later
-      // members, byte-typed ones included, with mask 0xff.
+        "name=L width=8 mask=0xff offset=1", "name=X width=16 mask=0xffff offset=0",
+        "name=Y width=32 mask=0xffffffff offset=0", "name=Z width=16 mask=0xffff offset=0"}},
+      // In a 32-bit union the halves are 16 bits wide.
       {Cpu::kSh,
        "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
        "unsigned long LONG2;\nunsigned short WORD2;\nunsigned char C;\n} R;\n"
        "unsigned long Z;\n",
        {"name=LONG width=32 mask=0xffffffff offset=0", "name=H width=16 mask=0xffff offset=0",
-        "name=L width=16 mask=0xffff offset=2", "name=LONG2 width=16 mask=0xff offset=0",
-        "name=WORD2 width=16 mask=0xff offset=0", "name=C width=16 mask=0xff offset=0",
+        "name=L width=16 mask=0xffff offset=2", "name=LONG2 width=32 mask=0xffffffff offset=0",
+        "name=WORD2 width=16 mask=0xffff offset=0", "name=C width=8 mask=0xff offset=0",
         "name=Z width=32 mask=0xffffffff offset=0"}},
-      // Half names act in a struct as well, outside any union: the half
-      // width then holds to the end of the top-level statement.
+      // Outside a struct view of a union, L is an ordinary member.
       {Cpu::kSh,
        "struct {\nunsigned char L;\nunsigned short X;\nunsigned long Y;\n};\nunsigned short Z;\n",
-       {"name=L width=8 mask=0xff offset=0", "name=X width=8 mask=0xff offset=1",
-        "name=Y width=8 mask=0xff offset=2", "name=Z width=16 mask=0xffff offset=0"}},
+       {"name=L width=8 mask=0xff offset=0", "name=X width=16 mask=0xffff offset=2",
+        "name=Y width=32 mask=0xffffffff offset=4", "name=Z width=16 mask=0xffff offset=0"}},
       // The end of a union clears the half width inside a statement too.
       {Cpu::kH8,
        "struct {\nunion {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} "
@@ -418,7 +424,7 @@ TEST(StatementParser, HalfWidthNarrowsLaterMembersOfTheUnion) {
        "union {\nunsigned short WORD;\nstruct {\nunsigned char A;\nunsigned char B;\n} BYTE;\n"
        "unsigned short X;\n} R;\n",
        {"name=WORD width=16 mask=0xffff offset=0", "name=A width=8 mask=0xff offset=0",
-        "name=B width=8 mask=0xff offset=1", "name=X width=8 mask=0xff offset=0"}},
+        "name=B width=8 mask=0xff offset=1", "name=X width=16 mask=0xffff offset=0"}},
   };
   // Each text is a top-level union followed by one more member Z (a
   // statement of its own, so its offset starts again at 0).
@@ -465,15 +471,16 @@ TEST(StatementParser, ThirtyTwoBitFieldUnderHalfWidthIsSplit) {
   EXPECT_EQ(p.member(e, "bit_width"), "bit_width=16");
   EXPECT_EQ(p.member(e + 1, "kind"), "kind=32768");
   // A quarter-named field in the 16-bit layout: the first record is kept by
-  // the split's own advance, the copy is dropped.
+  // the split's own advance, the copy is dropped (the member after it, a
+  // plain 32-bit one, is kept).
   ParsedHeader h(
       "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\n} WORD;\n"
       "struct {\nunsigned long HH:32;\nunsigned long LL;\n} Q;\n} R;\n");
   const int32_t hh = h.index_of("HH");
   EXPECT_EQ(h.members("name offset bit_width dropped", hh, hh + 2),
             (Lines{std::to_string(hh) + ": name=HH offset=0 bit_width=16 dropped=1",
-                   std::to_string(hh + 1) + ": name= offset=0 bit_width=0 dropped=0"}));
-  EXPECT_EQ(h.member(hh + 1, "kind"), "kind=32768");
+                   std::to_string(hh + 1) + ": name=LL offset=4 bit_width=0 dropped=1"}));
+  EXPECT_EQ(h.member(hh + 2, "kind"), "kind=32768");
   // Without a half member there is no split.
   ParsedHeader q("union {\nunsigned long LONG;\nstruct {\nunsigned long D:32;\n} BIT;\n} R;\n");
   EXPECT_EQ(q.member(q.index_of("D"), "offset width mask bit_width"),
@@ -493,7 +500,7 @@ TEST(StatementParser, QuarterMembersDroppedInByteAndHalfLayoutsKeptInLongOnes) {
       {Cpu::kSh, "unsigned char HH", false},
       {Cpu::kSh, "unsigned char HL[2]", false},
       {Cpu::kSh, "unsigned char LH:4", false},
-      {Cpu::kSh, "char *LL", false},  // a pointer in the 8-bit layout
+      {Cpu::kSh, "char *LL", true},  // a pointer
       {Cpu::kSh, "unsigned short HH", false},
       {Cpu::kH8, "unsigned int LL", false},
       {Cpu::kH8, "T_X HL", false},
@@ -524,9 +531,8 @@ TEST(StatementParser, QuarterMembersDroppedInByteAndHalfLayoutsKeptInLongOnes) {
   }
 }
 
-// In a register union of the usual form the quarter view of a 32-bit union
-// comes after its halves: the half width puts the quarters in the 16-bit
-// layout, and they are dropped. A 32-bit union without halves keeps them.
+// The byte-typed quarters of a 32-bit union are bytes, so they are dropped,
+// after its halves or without them.
 TEST(StatementParser, QuarterViewsOfThirtyTwoBitUnions) {
   const std::string quarters =
       "struct {\nunsigned char HH;\nunsigned char HL;\nunsigned char LH;\nunsigned char LL;\n"
@@ -537,10 +543,9 @@ TEST(StatementParser, QuarterViewsOfThirtyTwoBitUnions) {
   EXPECT_EQ(with_halves.index_of("HH"), -1);
   EXPECT_EQ(with_halves.index_of("LL"), -1);
   ParsedHeader without("union {\nunsigned long LONG;\n" + quarters + "} R;\n");
-  EXPECT_EQ(
-      without.members("name width offset dropped", 3, 7),
-      (Lines{"3: name=HH width=32 offset=0 dropped=1", "4: name=HL width=32 offset=4 dropped=1",
-             "5: name=LH width=32 offset=8 dropped=1", "6: name=LL width=32 offset=12 dropped=1"}));
+  EXPECT_EQ(without.index_of("HH"), -1);
+  EXPECT_EQ(without.index_of("LL"), -1);
+  EXPECT_EQ(without.member(0, "width"), "width=4");
 }
 
 // A member statement that ends with the user's Yes keeps nothing.

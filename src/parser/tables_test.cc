@@ -117,7 +117,7 @@ TEST(DeclarationTables, TimerExampleGivesRecordsZeroToEighteen) {
 // Where the keyword tables differ: with 'unsigned int WORD' instead of
 // 'unsigned short WORD' the H8 table gives the example's records unchanged,
 // while in the SH table "int" is a 32-bit word, so the union CNT is a 32-bit
-// union and its "H" and "L" members become 16-bit halves.
+// union, aligned to 4 bytes. Its byte halves H and L stay bytes.
 TEST(DeclarationTables, TimerExampleWithIntDependsOnTheKeywordTable) {
   std::string text = kTimer;
   text.replace(text.find("unsigned short WORD"), 19, "unsigned int WORD");
@@ -126,19 +126,17 @@ TEST(DeclarationTables, TimerExampleWithIntDependsOnTheKeywordTable) {
   ParsedHeader h8(text, Cpu::kH8);
   EXPECT_EQ(h8.members(ParsedHeader::kAllFields), rows_as_lines(rows));
 
-  // SH: WORD is 32 bits wide; H takes the 32-bit layout (4 bytes) and
-  // becomes a 16-bit half; L, now under the half width, is a 16-bit member
-  // placed after it. The union moves the offset by its largest record (4).
-  rows[0].width = 6;
-  rows[10].width = 6;
+  // SH: WORD is 32 bits wide, so CNT starts at offset 4 and is 4 bytes
+  // large; the block is 8 bytes large.
+  rows[0].width = 8;
+  rows[10].offset = 4;
+  rows[10].width = 4;
+  rows[11].offset = 4;
   rows[11].width = 32;
   rows[11].mask = 0xffffffff;
-  rows[12].width = 6;
-  rows[13].width = 16;
-  rows[13].mask = 0xffff;
-  rows[14].offset = 6;
-  rows[14].width = 16;
-  rows[14].mask = 0xffff;
+  rows[12].offset = 4;
+  rows[13].offset = 4;
+  rows[14].offset = 5;
   ParsedHeader sh(text, Cpu::kSh);
   EXPECT_EQ(sh.members(ParsedHeader::kAllFields), rows_as_lines(rows));
   EXPECT_EQ(sh.addresses(), Lines{"TIMER0 st_timer 0xffffb0 0"});
@@ -263,7 +261,7 @@ TEST(DeclarationTables, DumpListsEveryRecordOnOneLine) {
       "#define P ((volatile struct st_a *)0x10)\n");
   EXPECT_EQ(dump_tables(p.run()),
             "# member table: 12 records\n"
-            "member 0 kind=5 name= instance= offset=0 width=9 count=0 mask=0x00000000 "
+            "member 0 kind=5 name= instance= offset=0 width=10 count=0 mask=0x00000000 "
             "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=-\n"
             "member 1 kind=6 name= instance=R offset=0 width=2 count=0 mask=0x00000000 "
             "top_mask=0x00000000 bit_width=0 bits_used=0 type_ref=-1 dims=0,0,0,0 flags=h\n"

@@ -19,8 +19,11 @@ int32_t enclosing_union_end(Run& run) {
   for (auto it = w.open_walks.rbegin(); it != w.open_walks.rend(); ++it) {
     if (t.member(*it).kind() != kKindUnion || t.extra(*it).type_ref() != -1) continue;
     if (w.union_end_of != *it) {
+      // Records before the union's end marker are its own (all records up
+      // to the last one when it has no marker).
+      const int32_t last = end_of_aggregate(t, *it);
       w.union_end_of = *it;
-      w.union_end = end_of_aggregate(t, *it);
+      w.union_end = t.member(last).kind() == kKindEndAggregate ? last : last + 1;
     }
     return w.union_end;
   }

@@ -63,13 +63,14 @@ TEST(MemberLine, RegistersAndBitFieldsWriteTheirMasksAndUnitWidths) {
   EXPECT_EQ(
       lines,
       (Lines{
+          // Each member aligned to its size, as the compiler places it.
           "IoAdd(M_CR,       ,0x00000100,0x000000ff, 8,0x07,true,2,0x00)",
-          "IoAdd(M_CNT,      ,0x00000101,0x0000ffff,16,0x07,true,2,0x00)",
-          "IoAdd(M_TCOR,     ,0x00000103,0xffffffff,32,0x07,true,2,0x00)",
-          "IoAdd(IRQ,        ,0x00000107,0n11110000000000000000000000000000,32,0x0f,true,2,0x00)",
-          "IoAdd(CKS,        ,0x0000010b,0n00000000000000001110000000000000,16,0x0f,true,2,0x00)",
-          "IoAdd(M_D,        ,0x0000010d,0x000000ff, 8,0x07,true,2,0x00)",
-          "IoAdd(M_END,      ,0x0000010e,0x000000ff, 8,0x07,true,2,0x00)",
+          "IoAdd(M_CNT,      ,0x00000102,0x0000ffff,16,0x07,true,2,0x00)",
+          "IoAdd(M_TCOR,     ,0x00000104,0xffffffff,32,0x07,true,2,0x00)",
+          "IoAdd(IRQ,        ,0x00000108,0n11110000000000000000000000000000,32,0x0f,true,2,0x00)",
+          "IoAdd(CKS,        ,0x0000010c,0n00000000000000001110000000000000,16,0x0f,true,2,0x00)",
+          "IoAdd(M_D,        ,0x0000010e,0x000000ff, 8,0x07,true,2,0x00)",
+          "IoAdd(M_END,      ,0x0000010f,0x000000ff, 8,0x07,true,2,0x00)",
       }));
 }
 
@@ -88,8 +89,9 @@ TEST(MemberLine, HalvesAreNamedAfterTheUnionOthersAfterTheDefinition) {
       {"unsigned char H:1;\nunsigned char L:1;\nunsigned char A:1;\nunsigned char B:1;\n"
        "unsigned char :4;",
        {"H", "L", "A", "B", "M_END"}},
-      // Outside any union, with no union met yet in the run.
-      {"unsigned char H;\nunsigned char L;", {"_H", "_L", "M_END"}},
+      // Outside a struct view of a union H and L are no halves: registers
+      // named like any other.
+      {"unsigned char H;\nunsigned char L;", {"M_H", "M_L", "M_END"}},
       // Quarter names are not halves.
       {"unsigned long HH;", {"M_HH", "M_END"}},
   };

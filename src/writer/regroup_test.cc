@@ -82,13 +82,12 @@ TEST(UnionViewGrouping, EachHalfIsFollowedByItsBits) {
       {"a named field across the boundary starts the second group",
        blocks({word_union("R", kHL, bits("B", 15, 11) + "unsigned char F:4;\n" + bits("B", 6, 0))}),
        cat({{"R_H"}, names("B", 15, 11), {"R_L", "F"}, names("B", 6, 0)})},
-      // Without a bit view, the next bits of the block are taken: the next
-      // register's first group then lies between H and L, and L takes the
-      // name of the union met last.
-      {"no bit view: the next register's bits",
+      // Without a bit view nothing moves: the grouping stays inside its
+      // union, so the next register's bits stay with that register.
+      {"no bit view: the next register's bits stay where they are",
        blocks({word_union("CNT", kHL, "") + "union {\nunsigned char BYTE;\nstruct {\n" +
                bits("F", 7, 0) + "} BIT;\n} CR;\n"}),
-       cat({{"CNT_H", "F7", "D0_CR"}, names("F", 6, 0), {"CR_L"}})},
+       cat({{"CNT_H", "CNT_L", "D0_CR"}, names("F", 7, 0)})},
       {"no bit field in the block: nothing moves, not even the next block's",
        blocks({word_union("CNT", kHL, ""),
                "union {\nunsigned char BYTE;\nstruct {\n" + bits("F", 7, 0) + "} BIT;\n} CR;\n"}),
@@ -108,11 +107,12 @@ TEST(UnionViewGrouping, AddressesAndMasksStayWithTheirRecords) {
       "IoAdd(B8,         ,0x00000000,0n00000000000000000000000000000001, 8,0x0f,true,2,0x00)");
 }
 
-TEST(UnionViewGrouping, PairToggleCarriesAcrossBlocks) {
+// The grouping starts afresh in every union: what came before (a lone half,
+// a bit field named H) changes nothing in the next register.
+TEST(UnionViewGrouping, EveryUnionStartsAfresh) {
   const std::string pair = word_union("R", kHL, bits("B", 7, 0));
   const std::string lone_h = word_union("S", "unsigned char H;\n", bits("C", 7, 0));
   const Lines grouped = cat({{"R_H"}, names("B", 7, 0), {"R_L"}});
-  const Lines in_order = cat({{"R_H", "R_L"}, names("B", 7, 0)});
   const Lines lone = cat({{"S_H"}, names("C", 7, 0)});
   const std::string h_bit = "unsigned char H:1;\nunsigned char :7;\n";
   struct Case {
@@ -122,12 +122,13 @@ TEST(UnionViewGrouping, PairToggleCarriesAcrossBlocks) {
   } cases[] = {
       {"pair, pair", {pair, pair}, cat({grouped, grouped})},
       {"a bit field named H leaves the toggle alone", {h_bit, pair}, cat({{"H"}, grouped})},
-      // After a lone H every later pair sees the toggle inverted: its first
-      // half does not regroup, its second finds no partner after it.
-      {"lone H, pair, pair", {lone_h, pair, pair}, cat({lone, in_order, in_order})},
+      {"lone H, pair, pair", {lone_h, pair, pair}, cat({lone, grouped, grouped})},
       {"lone H, pair, lone H, pair",
        {lone_h, pair, lone_h, pair},
-       cat({lone, in_order, lone, grouped})},
+       cat({lone, grouped, lone, grouped})},
+      {"two lone halves in one block, then a pair",
+       {lone_h + pair, lone_h + lone_h + pair},
+       cat({lone, grouped, lone, lone, grouped})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names_of(convert_lines(blocks(c.registers))), c.names) << c.what;

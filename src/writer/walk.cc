@@ -126,9 +126,12 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
   const size_t outer = open.size();
   if (!is_body_aggregate(t, first)) open.push_back(first);
   const size_t floor = open.size();
-  // A walk that starts at an aggregate writes that aggregate only: it ends
-  // at the aggregate's own end marker.
-  const bool own_end = is_body_aggregate(t, first);
+  // A walk that starts at an aggregate inside another one (entered through
+  // a member, or a definition naming an inner tag) writes that aggregate
+  // only: it ends at the aggregate's own end marker. A walk of a top-level
+  // aggregate goes on to the end of its statement.
+  const bool top_level = first == 0 || t.member(first - 1).kind() == kKindEndStatement;
+  const bool own_end = is_body_aggregate(t, first) && (parent != kNoParent || !top_level);
   int depth = 0;
   // A failed write fails the run whatever follows: the walk stops there
   // instead of formatting lines that can no longer be written.

@@ -20,7 +20,8 @@ using writer_test::names_of;
 using writer_test::placed;
 using Lines = std::vector<std::string>;
 
-TEST(UnionRegisterLine, FormFollowsWidthTimesCountOfTheFirstMember) {
+// The union's line is as wide as the union: its largest member decides.
+TEST(UnionRegisterLine, FormFollowsTheSizeOfTheUnion) {
   struct Case {
     const char* first;  // the union's first member, one declaration a line
     int cpu;
@@ -35,9 +36,12 @@ TEST(UnionRegisterLine, FormFollowsWidthTimesCountOfTheFirstMember) {
       {"unsigned char D[3];", kSh, "0xffffffff,32"},  // 24 bits: wider than 16
       {"unsigned short D[2];", kSh, "0xffffffff,32"},
       {"unsigned char F:1;", kSh, "0x000000ff, 8"},  // a bit field's unit
-      {"void *P;", kH8, "0xffffffff,32"},
-      // An aggregate record holds its size in bytes and a count of 0.
-      {"struct {\nunsigned long L1;\n} S;", kSh, "0x000000ff, 8"},
+      {"unsigned char D[5];", kSh, "0xffffffff,32"},  // larger than 4 bytes
+      {"void *P;", kSh, "0xffffffff,32"},
+      {"void *P;", kH8, "0x0000ffff,16"},  // normal mode: every address below 0x10000
+      // A struct view counts by its whole size.
+      {"struct {\nunsigned long L1;\n} S;", kSh, "0xffffffff,32"},
+      {"struct {\nunsigned char X:7;\nunsigned char Y:2;\n} BIT;", kSh, "0x0000ffff,16"},
   };
   for (const Case& c : cases) {
     const std::string header = std::string("struct st_r {\nunion {\n") + c.first +
@@ -147,7 +151,8 @@ TEST(WalkReference, KnownUnionTagIsWrittenAtTheMemberAndNamedAfterIt) {
   EXPECT_EQ(placed(lines), (Lines{"TMR_TCNT@0x00001000", "TMR_TCR@0x00001001", "CKS@0x00001001",
                                   "TMR_TCR2@0x00001002", "CKS@0x00001002",
                                   // halves of a referenced union: after its tag
-                                  "un_cnt_H@0x00001003", "un_cnt_L@0x00001004",
+                                  // (a 16-bit union, aligned to 2 bytes)
+                                  "un_cnt_H@0x00001004", "un_cnt_L@0x00001005",
                                   "TCR1_TCR@0x00002000", "CKS@0x00002000"}));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[1], "IoAdd(TMR_TCR,    ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)");
@@ -161,10 +166,10 @@ TEST(WalkReference, KnownStructTagIsWrittenWholeAtEachMember) {
       "unsigned char END;\n};\n"
       "#define DEV (*(volatile struct st_dev *)0x4000)\n";
   EXPECT_EQ(placed(convert_lines(header)),
-            (Lines{"DEV_MODE@0x00004000", "DEV_CR@0x00004001", "DEV_DR@0x00004002",
+            (Lines{"DEV_MODE@0x00004000", "DEV_CR@0x00004002", "DEV_DR@0x00004004",
                    // a union inside the referenced struct keeps its own name
-                   "DEV_SR@0x00004004", "DEV_CR@0x00004005", "DEV_DR@0x00004006",
-                   "DEV_SR@0x00004008", "DEV_END@0x00004009"}));
+                   "DEV_SR@0x00004006", "DEV_CR@0x00004008", "DEV_DR@0x0000400a",
+                   "DEV_SR@0x0000400c", "DEV_END@0x0000400e"}));
 }
 
 TEST(WalkReference, TagDeclaredInsideAnotherAggregateWritesOnlyThatAggregate) {
@@ -206,8 +211,8 @@ TEST(WalkReference, TagInsideItsOwnBodyWritesNothingThere) {
        "struct st_c {\nstruct st_b M;\n};\n"
        "#define A (*(volatile struct st_a *)0x10)\n"
        "#define C (*(volatile struct st_c *)0x20)\n",
-       // Offsets count from the start of st_a, where st_b lies at 1.
-       {"A_X@0x00000010", "A_Y@0x00000011", "C_Y@0x00000021", "C_X@0x00000022", "C_Y@0x00000023"}},
+       // Offsets count from the member that places st_b.
+       {"A_X@0x00000010", "A_Y@0x00000011", "C_Y@0x00000020", "C_X@0x00000021", "C_Y@0x00000022"}},
   };
   for (const Case& c : cases) EXPECT_EQ(placed(convert_lines(c.header)), c.placed) << c.header;
 }
@@ -244,18 +249,20 @@ TEST(WalkDefinitions, ScalarDefinitionsAloneWriteNothing) {
   EXPECT_EQ(messages.messages(), (Lines{"io.hファイルの解析に失敗しました。"}));
 }
 
-TEST(WalkViewPrefix, HalvesOutsideAUnionTakeTheLastUnionsName) {
+// Members named H and L outside a struct view of a union are ordinary
+// registers, named after the definition whatever union came before.
+TEST(WalkViewPrefix, HalfNamesOutsideAUnionViewAreOrdinaryRegisters) {
   const char* pair =
       "struct st_u {\nunion {\nunsigned short WORD;\n"
       "struct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n} CNT;\n};\n";
   const char* lone = "struct st_h {\nunsigned char H;\nunsigned char L;\n};\n";
   EXPECT_EQ(
       names_of(convert_lines(std::string(lone) + "#define HL (*(volatile struct st_h *)0x10)\n")),
-      (Lines{"_H", "_L"}));
+      (Lines{"HL_H", "HL_L"}));
   EXPECT_EQ(names_of(convert_lines(std::string(pair) + lone +
                                    "#define U (*(volatile struct st_u *)0x10)\n"
                                    "#define HL (*(volatile struct st_h *)0x20)\n")),
-            (Lines{"CNT_H", "CNT_L", "CNT_H", "CNT_L"}));
+            (Lines{"CNT_H", "CNT_L", "HL_H", "HL_L"}));
 }
 
 // Tables filled by hand, for what no header can produce: a block whose
@@ -321,8 +328,8 @@ TEST_F(WalkHandTables, GroupingLooksAtNoRecordPastTheLastUsedOne) {
   MemberRecord& u = add(0, kKindUnion, "", 0);
   run->tables.extra_at(0).instance_name = run->tables.intern("R");
   u.has_halves = 1;
-  add(1, kKindMember, "H", 0);
-  add(2, kKindMember, "L", 1);
+  add(1, kKindMember, "H", 0).half = 1;
+  add(2, kKindMember, "L", 1).half = 1;
   for (int32_t i = 3; i < 5; ++i) {  // bit fields beyond the used records
     MemberRecord& b = add(i, kKindMember, i == 3 ? "G1" : "G2", 0);
     b.bit_width = 4;

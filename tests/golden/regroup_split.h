@@ -1,6 +1,6 @@
-/* Halves whose bit view has a filler across the byte boundary: the bits */
-/* after the filler belong to the low half, their masks move down by the */
-/* filler's part in the high byte.                                       */
+/* Halves whose bit view has a filler that does not fit in the rest of  */
+/* the high byte: as the compiler places it, the filler starts the low   */
+/* byte, the bits after it follow, and B1 and B0 reach the next byte.    */
 struct st_pb {
     union {
         unsigned short WORD;
