@@ -26,9 +26,8 @@ void start_run(Run& run, const RunOptions& options) {
     run.int_width = 16;
     run.max_align = 2;
   }
-  run.pointer_option = options.pointer_width == 16 || options.pointer_width == 32
-                           ? options.pointer_width
-                           : 0;
+  run.pointer_option =
+      options.pointer_width == 16 || options.pointer_width == 32 ? options.pointer_width : 0;
   run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
 }
 

@@ -78,8 +78,8 @@ class FileSource : public ByteSource {
  private:
   std::FILE* f_;
   bool owned_;
-  std::string copy_;        // what a stream that is not owned delivered
-  size_t replay_pos_ = 0;   // the next byte of copy_ to deliver again
+  std::string copy_;       // what a stream that is not owned delivered
+  size_t replay_pos_ = 0;  // the next byte of copy_ to deliver again
   bool replaying_ = false;
 };
 

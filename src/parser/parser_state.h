@@ -33,9 +33,9 @@ struct ParserState {
   // Layout as the compiler does it. Each body is laid out from offset 0 and
   // placed at its aligned start when it closes, since its alignment (that of
   // its most aligned member) is known only then.
-  int32_t body_align = 1;     // largest member alignment of the body being read
-  int32_t body_kind = 0;      // kind of that body (0 at top level)
-  int32_t parent_kind = 0;    // kind of the body around it
+  int32_t body_align = 1;         // largest member alignment of the body being read
+  int32_t body_kind = 0;          // kind of that body (0 at top level)
+  int32_t parent_kind = 0;        // kind of the body around it
   bool declared_pointer = false;  // the current member was declared with "*"
   int32_t declared_width = 0;     // bits of the current member's type word
 

@@ -39,8 +39,7 @@ void classify_union_member(Run& run, std::string_view tok) {
 // the running offset.
 bool widen_across_halves(Run& run, MemberRecord& c, const MemberRecord& prev, int32_t whole,
                          int32_t offset) {
-  if (run.parser.half_width == 0 || c.width >= whole || c.bit_width == 32 ||
-      c.bit_width > whole) {
+  if (run.parser.half_width == 0 || c.width >= whole || c.bit_width == 32 || c.bit_width > whole) {
     return false;
   }
   const int32_t used = prev.bits_used;
@@ -128,10 +127,10 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
     layout = Layout::k8;
   }
 
-  const int32_t unit_bytes = layout == Layout::k8        ? 1
-                             : layout == Layout::k16     ? 2
-                             : layout == Layout::k32     ? 4
-                                                         : run.pointer_width / 8;
+  const int32_t unit_bytes = layout == Layout::k8    ? 1
+                             : layout == Layout::k16 ? 2
+                             : layout == Layout::k32 ? 4
+                                                     : run.pointer_width / 8;
   // A byte-typed bit field in the wider unit of its union is written in that
   // unit, but it is aligned and takes room as a byte-typed field does.
   const bool byte_field_in_wider_unit =

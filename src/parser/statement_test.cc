@@ -106,11 +106,11 @@ TEST(StatementParser, UnionTypeHoldsUntilTheEndOfTheUnion) {
       (Lines{"0: name= width=6 offset=0", "1: name=F width=8 offset=0", "2: name= width=2 offset=2",
              "3: name=WORD width=16 offset=2", "4: name= width=2 offset=2",
              "5: name= width=1 offset=2", "6: name=B0 width=16 offset=2",
-             "7: name= width=0 offset=0", "8: name=X width=8 offset=3",
-             "9: name= width=0 offset=0", "10: name= width=0 offset=0",
-             "11: name=Y width=8 offset=4", "12: name= width=1 offset=5",
-             "13: name=B1 width=8 offset=5", "14: name= width=0 offset=0",
-             "15: name= width=0 offset=0", "16: name= width=0 offset=0"}));
+             "7: name= width=0 offset=0", "8: name=X width=8 offset=3", "9: name= width=0 offset=0",
+             "10: name= width=0 offset=0", "11: name=Y width=8 offset=4",
+             "12: name= width=1 offset=5", "13: name=B1 width=8 offset=5",
+             "14: name= width=0 offset=0", "15: name= width=0 offset=0",
+             "16: name= width=0 offset=0"}));
   EXPECT_EQ(p.member("Z", "width"), "width=8");
 }
 
@@ -546,6 +546,34 @@ TEST(StatementParser, QuarterViewsOfThirtyTwoBitUnions) {
   EXPECT_EQ(without.index_of("HH"), -1);
   EXPECT_EQ(without.index_of("LL"), -1);
   EXPECT_EQ(without.member(0, "width"), "width=4");
+}
+
+// In a 32-bit union written as 16-bit halves, a field that reaches from the
+// high half into the low one takes the whole register's unit with all its
+// bits, and so do the fields after it; a field inside one half keeps the
+// half's unit.
+TEST(StatementParser, BitFieldAcrossTheHalvesTakesTheWholeRegister) {
+  ParsedHeader p(
+      "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
+      "struct {\nunsigned int :2;\nunsigned int TOP:4;\nunsigned int :8;\nunsigned int EXDID:12;\n"
+      "unsigned int LOW:6;\n} BIT;\n} R;\n");
+  EXPECT_EQ(p.member("TOP", "offset width mask"), "offset=0 width=16 mask=0x3c00");
+  EXPECT_EQ(p.member("EXDID", "offset width mask"), "offset=0 width=32 mask=0x3ffc0");
+  EXPECT_EQ(p.member("LOW", "offset width mask"), "offset=0 width=32 mask=0x3f");
+  EXPECT_EQ(p.member(0, "width"), "width=4");
+}
+
+// The rest of the line of a "{" is a statement of its own.
+TEST(StatementParser, DeclarationsOnTheLineOfABrace) {
+  ParsedHeader p(
+      "struct st_a { unsigned char X; unsigned char Y; };\n"
+      "union { unsigned char BYTE; struct { unsigned char F:1; unsigned char :7; } BIT; } R;\n");
+  EXPECT_EQ(p.member("X", "offset width"), "offset=0 width=8");
+  EXPECT_EQ(p.member("Y", "offset width"), "offset=1 width=8");
+  EXPECT_EQ(p.member(0, "width"), "width=2");
+  EXPECT_EQ(p.member("BYTE", "width"), "width=8");
+  EXPECT_EQ(p.member("F", "mask"), "mask=0x80");
+  EXPECT_TRUE(p.log().empty());
 }
 
 // A member statement that ends with the user's Yes keeps nothing.

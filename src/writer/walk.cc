@@ -48,7 +48,9 @@ void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
   // than 4 bytes still takes the 32-bit form.
   const int32_t bytes = m.width;
   write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset),
-                   bytes > 2 ? 32 : bytes == 2 ? 16 : 8);
+                   bytes > 2    ? 32
+                   : bytes == 2 ? 16
+                                : 8);
 }
 
 void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int nesting);
@@ -58,8 +60,8 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
 // front of every register line's name. `walk` writes one element at the
 // base it is given.
 template <typename WalkOne>
-void write_elements(Run& run, uint32_t base, std::string_view name, int32_t size,
-                    int32_t elements, WalkOne walk) {
+void write_elements(Run& run, uint32_t base, std::string_view name, int32_t size, int32_t elements,
+                    WalkOne walk) {
   std::string& prefix = run.writer.element_prefix;
   const size_t outer = prefix.size();
   for (int32_t k = 1; k <= elements && !run.output->failed(); ++k) {
@@ -95,8 +97,8 @@ void walk_reference(Run& run, uint32_t base, int32_t r, int nesting) {
   t.member_at(target).expanded = 1;
   // The aggregate's records count their offsets from the top-level
   // statement that declared them; the member places the aggregate itself.
-  const uint32_t at = base + static_cast<uint32_t>(m.offset) -
-                      static_cast<uint32_t>(t.member(target).offset);
+  const uint32_t at =
+      base + static_cast<uint32_t>(m.offset) - static_cast<uint32_t>(t.member(target).offset);
   const std::string name(t.text(m.name));
   write_elements(run, at, name, t.member(target).width, t.elements(r),
                  [&](uint32_t b) { walk_records(run, b, target, r, nesting + 1); });
@@ -186,10 +188,9 @@ void write_definitions(Run& run) {
     // aggregate.
     const int32_t first = t.type(e).member_index;
     const MemberRecord& agg = t.member(first);
-    const bool body = (agg.kind() == kKindStruct || agg.kind() == kKindUnion) &&
-                      t.extra(first).type_ref() == -1;
-    walk_block(run, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first,
-               kNoParent);
+    const bool body =
+        (agg.kind() == kKindStruct || agg.kind() == kKindUnion) && t.extra(first).type_ref() == -1;
+    walk_block(run, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first, kNoParent);
   }
 }
 

@@ -35,7 +35,7 @@ TEST(UnionRegisterLine, FormFollowsTheSizeOfTheUnion) {
       {"unsigned char D[2];", kSh, "0x0000ffff,16"},  // 8 x 2
       {"unsigned char D[3];", kSh, "0xffffffff,32"},  // 24 bits: wider than 16
       {"unsigned short D[2];", kSh, "0xffffffff,32"},
-      {"unsigned char F:1;", kSh, "0x000000ff, 8"},  // a bit field's unit
+      {"unsigned char F:1;", kSh, "0x000000ff, 8"},   // a bit field's unit
       {"unsigned char D[5];", kSh, "0xffffffff,32"},  // larger than 4 bytes
       {"void *P;", kSh, "0xffffffff,32"},
       {"void *P;", kH8, "0x0000ffff,16"},  // normal mode: every address below 0x10000
@@ -215,6 +215,34 @@ TEST(WalkReference, TagInsideItsOwnBodyWritesNothingThere) {
        {"A_X@0x00000010", "A_Y@0x00000011", "C_Y@0x00000020", "C_X@0x00000021", "C_Y@0x00000022"}},
   };
   for (const Case& c : cases) EXPECT_EQ(placed(convert_lines(c.header)), c.placed) << c.header;
+}
+
+// Arrays of aggregates: every element at its own address; the register
+// lines of elements 2, 3, ... carry "NAME[k]_" in front, bit lines keep their
+// names.
+TEST(WalkArrays, EveryElementOfAnArrayOfAggregates) {
+  const char* header =
+      "struct st_e {\nunsigned char A;\nunsigned char B:1;\nunsigned char :7;\n};\n"
+      "struct st_c {\n"
+      "struct {\nunion {\nunsigned char BYTE;\nstruct {\nunsigned char F:1;\nunsigned char :7;\n"
+      "} BIT;\n} CR;\nunsigned char DR[2];\n} MB[2];\n"
+      "struct st_e E[2][2];\n"
+      "struct {\nunsigned char X;\nstruct {\nunsigned char Y;\n} IN[2];\n} OUT[2];\n"
+      "};\n"
+      "#define C (*(volatile struct st_c *)0x100)\n"
+      "#define E1 (*(volatile struct st_e *)0x200)\n";
+  EXPECT_EQ(placed(convert_lines(header)),
+            (Lines{"C_CR@0x00000100", "F@0x00000100", "DR[1]@0x00000101", "DR[2]@0x00000102",
+                   "MB[2]_C_CR@0x00000103", "F@0x00000103", "MB[2]_DR[1]@0x00000104",
+                   "MB[2]_DR[2]@0x00000105",
+                   // four elements in one row, two bytes each
+                   "C_A@0x00000106", "B@0x00000107", "E[2]_C_A@0x00000108", "B@0x00000109",
+                   "E[3]_C_A@0x0000010a", "B@0x0000010b", "E[4]_C_A@0x0000010c", "B@0x0000010d",
+                   // an array inside an element takes both prefixes
+                   "C_X@0x0000010e", "C_Y@0x0000010f", "IN[2]_C_Y@0x00000110",
+                   "OUT[2]_C_X@0x00000111", "OUT[2]_C_Y@0x00000112", "OUT[2]_IN[2]_C_Y@0x00000113",
+                   // the count belongs to the member, not to the tag
+                   "E1_A@0x00000200", "B@0x00000201"}));
 }
 
 TEST(WalkDefinitions, OnlyBlocksOfKnownTagsWriteInTheOrderOfTheDefinitions) {

@@ -1,5 +1,8 @@
-/* A tag declared inside one aggregate and used by a member of another. */
+/* A tag declared inside one aggregate, used by a member of another and */
+/* named by a definition: its offsets count from where it is placed.    */
 struct st_y {
+    unsigned char P0;
+    unsigned char P1;
     union un_b {
         unsigned char BYTE;
         struct {
@@ -16,3 +19,4 @@ struct st_z {
 };
 #define Y (*(volatile struct st_y *)0xFFFFD000)
 #define Z (*(volatile struct st_z *)0xFFFFD010)
+#define B (*(volatile union un_b *)0xFFFFD020)
