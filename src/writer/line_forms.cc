@@ -16,7 +16,7 @@ constexpr char kHex[] = "0123456789abcdef";
 constexpr size_t kFixedRoom = 128;
 
 char* put(char* p, std::string_view s) {
-  std::memcpy(p, s.data(), s.size());
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());  // an empty view may hold no pointer
   return p + s.size();
 }
 

@@ -3,20 +3,23 @@
 struct st_y {
     unsigned char P0;
     unsigned char P1;
-    union un_b {
-        unsigned char BYTE;
-        struct {
-            unsigned char EN :1;
-            unsigned char    :7;
-        } BIT;
+    struct st_b {
+        union {
+            unsigned char BYTE;
+            struct {
+                unsigned char EN :1;
+                unsigned char    :7;
+            } BIT;
+        } CR;
+        unsigned char DR;
     } Q;
     unsigned char R;
 };
 struct st_z {
     unsigned short X;
-    union un_b S;
+    struct st_b S;
     unsigned char T;
 };
 #define Y (*(volatile struct st_y *)0xFFFFD000)
 #define Z (*(volatile struct st_z *)0xFFFFD010)
-#define B (*(volatile union un_b *)0xFFFFD020)
+#define B (*(volatile struct st_b *)0xFFFFD020)
