@@ -9,6 +9,8 @@
 
 namespace iodef {
 
+struct Warning;
+
 // Ids of the numbered texts (see resources/strings.inc for the texts).
 enum TextId : int {
   kTextAboutMenu = 101,
@@ -51,6 +53,9 @@ class MessageService {
   // A problem of the input at a line: the command line puts the file and
   // the line in front of the text; elsewhere the text is shown as it is.
   virtual void report(const Problem& problem) { show_message(problem.text); }
+  // Something the run ignored or doubts (driver/warnings.h). It changes
+  // neither the output nor the result; a front end may show it or not.
+  virtual void warn(const Warning&) {}
 };
 
 }  // namespace iodef
