@@ -239,14 +239,21 @@ void warn(Run& run, int32_t line, WarningKind kind, std::string_view a1, std::st
 }
 
 std::string_view nearest_type_word(std::string_view word) {
+  auto common_start = [&](std::string_view t) {
+    size_t n = 0;
+    while (n < t.size() && n < word.size() && t[n] == word[n]) ++n;
+    return n;
+  };
   std::string_view best;
-  size_t best_distance = 3;
+  size_t best_distance = 2;
   for (std::string_view t : kTypeWords) {
     const size_t gap = t.size() > word.size() ? t.size() - word.size() : word.size() - t.size();
-    if (gap >= best_distance) continue;
+    if (gap > best_distance) continue;
     const size_t d = edit_distance(word, t);
-    // Two edits in a word of four letters or fewer leave little of it.
-    if (d < best_distance && d * 2 < word.size()) {
+    // Two edits in a word of four letters or fewer leave little of it. Of
+    // two words as near, the one that begins like the word wins.
+    if (d * 2 >= word.size() || d > best_distance) continue;
+    if (d < best_distance || best.empty() || common_start(t) > common_start(best)) {
       best = t;
       best_distance = d;
     }
