@@ -155,6 +155,10 @@ TEST(Warnings, OneHeaderPerCause) {
        0,
        {at(4, K::kDirectives)},
        "#ifdefから全部で4行"},
+      {"a header that defines __evenaccess away is no RX header",
+       std::string("struct st_a {\n  char X;\n};\n#define __evenaccess\n") + kBlockA,
+       0,
+       {}},
       {"an include guard is no conditional",
        std::string("#ifndef IO_H\n#define IO_H\nstruct st_a {\n  char X;\n};\n") + kBlockA +
            "#endif\n",
