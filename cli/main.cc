@@ -37,8 +37,12 @@ constexpr const char* kFooter =
     "An output is replaced only when its run completes: a failed run leaves\n"
     "the file as it was.\n"
     "\n"
+    "Warnings (what the tool ignores or doubts) go to standard error as\n"
+    "FILE:LINE: 警告: ...; they change neither the output nor the exit status.\n"
+    "\n"
     "Exit status: 0 when every file was converted, 1 when one was not (the\n"
-    "reason is printed), 2 for a wrong command line.";
+    "reason is printed) or, with --strict, had warnings, 2 for a wrong\n"
+    "command line.";
 
 struct Settings {
   std::vector<std::string> inputs;
@@ -49,6 +53,8 @@ struct Settings {
   bool no_auto_update = false;
   bool dump = false;
   bool quiet = false;
+  bool strict = false;
+  bool no_warnings = false;
 };
 
 void define_options(CLI::App& app, Settings& s) {
@@ -81,6 +87,10 @@ void define_options(CLI::App& app, Settings& s) {
                "address tables instead of writing an .io file\n"
                "(to -o when given)");
   app.add_flag("-q,--quiet", s.quiet, "print nothing when a file was converted");
+  app.add_flag("--strict", s.strict,
+               "a file with warnings is not converted: exit\n"
+               "status 1 (the output is still written)");
+  app.add_flag("-w", s.no_warnings, "print no warnings (nor fail on them)");
   app.set_version_flag("-V,--version", std::string("iodefconv ") +
                                            std::string(iodef::load_text(iodef::kTextVersion)));
 }
@@ -109,19 +119,29 @@ iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
   return options;
 }
 
+// Prepares a run of `input`: its messages name the input as the user gave
+// it, and warnings are gathered unless -w.
+void start_run(const Settings& s, iodef::Run& run, const std::string& input,
+               iodef::ConsoleMessages& messages) {
+  run.warnings.enabled = !s.no_warnings;
+  messages.set_source(input == iodef::kStandardStream ? iodef::kStandardInputName : input);
+}
+
 // Converts each job in a run of its own, from a fresh state, in order.
 bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
-                 iodef::MessageService& messages) {
+                 iodef::ConsoleMessages& messages) {
   bool all_ok = true;
   for (const iodef::Job& job : jobs) {
     const iodef::RunOptions options = run_options(s, job);
     const iodef::StandardStreams streams{job.input == iodef::kStandardStream,
                                          job.output == iodef::kStandardStream};
     auto run = std::make_unique<iodef::Run>(messages);
+    start_run(s, *run, job.input, messages);
     if (!iodef::run_conversion(*run, options, streams)) {
       all_ok = false;
       continue;
     }
+    if (s.strict && run->warnings.count() > 0) all_ok = false;
     // Standard output carries the .io file itself: nothing else goes there.
     if (!s.quiet && !streams.output) {
       iodef::write_console(stdout, std::string(iodef::load_text(iodef::kTextConverted)) + " " +
@@ -133,7 +153,7 @@ bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
 
 // Parses each input and lists its tables, under a heading for each input
 // when there are several; to -o when given, else to standard output.
-bool dump_all(const Settings& s, iodef::MessageService& messages) {
+bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
   std::unique_ptr<iodef::FileSink> file;
   if (s.output == iodef::kStandardStream) {
     file = iodef::open_standard_output();
@@ -157,9 +177,11 @@ bool dump_all(const Settings& s, iodef::MessageService& messages) {
     const iodef::Job job{
         input, {}, standard ? iodef::kStandardInputName : iodef::final_component(input)};
     auto run = std::make_unique<iodef::Run>(messages);
+    start_run(s, *run, input, messages);
     // The tables are shown also after a reported problem: that is when they
     // help most. Only an input that could not be read leaves them empty.
     all_ok = iodef::parse_only(*run, run_options(s, job), standard) && all_ok;
+    if (s.strict && run->warnings.count() > 0) all_ok = false;
     if (run->tables.index_b > 0) {
       emit(iodef::dump_tables(*run));
       listed = true;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "driver/warnings.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -34,6 +36,25 @@ void write_console(std::FILE* stream, std::string_view text) {
 
 void ConsoleMessages::show_message(std::string_view text) {
   write_console(stderr, std::string(text) + "\n");
+}
+
+std::string ConsoleMessages::place(int32_t line) const {
+  if (source_.empty()) return {};
+  std::string s = source_;
+  if (line > 0) {
+    s += ':';
+    s += std::to_string(line);
+  }
+  return s + ": ";
+}
+
+void ConsoleMessages::report(const Problem& problem) {
+  if (source_.empty() || problem.line <= 0) return show_message(problem.text);
+  show_message(place(problem.line) + std::string(problem.text));
+}
+
+void ConsoleMessages::warn(const Warning& warning) {
+  show_message(place(warning.line) + "警告: " + warning_text(warning));
 }
 
 bool ConsoleMessages::ask_yes_no(std::string_view text) {

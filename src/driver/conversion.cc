@@ -69,6 +69,9 @@ void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
   run.pointer_width = 16;
   in = std::make_unique<TextInput>(input);
   run.input = in.get();
+  // The second parse meets the same things to warn about: only its own
+  // warnings are kept, since its tables are the ones written.
+  run.warnings.clear();
   parse_header(run);
   run.messages = user;
   run.convert_ok = ok;
@@ -83,6 +86,7 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
   bool reported = false;
   try {
     parse_input(run, input, in);
+    if (!run.abort_run && !in->failed()) check_parsed_header(run);
     if (!run.abort_run) {
       if (in->failed()) {
         // The parse saw only part of the input: write nothing from it.
@@ -91,6 +95,8 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
       } else {
         write_definitions(run);
         if (out.bytes_written() == 0) {
+          note_nothing_written(run);
+          deliver_warnings(run);
           report_file_problem(run, kTextAnalysisFailed);
           reported = true;
         }
@@ -101,6 +107,7 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
     report_file_problem(run, kTextAnalysisFailed);
     reported = true;
   }
+  deliver_warnings(run);
   run.input = nullptr;
   run.output = nullptr;
   bool closed = false;
@@ -131,6 +138,7 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
                      const std::string& port_attr, const std::string& bit_attr) {
   run.convert_ok = true;
   run.abort_run = false;
+  run.warnings.clear();
   run.tables.index_b = run.tables.index_i = run.tables.index_d = 0;
   run.int_width = 0;
   run.pointer_width = 32;
@@ -188,9 +196,11 @@ bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
   std::unique_ptr<TextInput> in;
   try {
     parse_input(run, *input, in);
+    if (!run.abort_run && !in->failed()) check_parsed_header(run);
   } catch (const std::exception&) {
     report_file_problem(run, kTextAnalysisFailed);
   }
+  deliver_warnings(run);
   run.input = nullptr;
   if (in && in->failed() && run.convert_ok) report_file_problem(run, kTextAnalysisFailed);
   return run.convert_ok;

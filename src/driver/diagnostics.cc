@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "reader/line_reader.h"
+
 namespace iodef {
 
 namespace {
@@ -12,17 +14,18 @@ bool advance(Run& run, int32_t& counter, int text_id) {
   {
     std::string msg(load_text(text_id));
     msg += ':';
-    msg += std::to_string(run.reader.line_number);
+    const int32_t line = statement_line(run);
+    msg += std::to_string(line);
     msg += "行目";
-    run.messages->show_message(msg);
+    run.messages->report({msg, line});
     run.convert_ok = false;
     run.abort_run = true;
   }
   return false;
 }
 
-void ask_abort(Run& run, const std::string& msg) {
-  run.messages->show_message(msg);
+void ask_abort(Run& run, const std::string& msg, int32_t line) {
+  run.messages->report({msg, line});
   if (run.messages->ask_yes_no(load_text(kTextAbortQuestion))) run.abort_run = true;
   run.convert_ok = false;
 }
@@ -44,17 +47,19 @@ void advance_index_d(Run& run) {
 void report_syntax_error(Run& run) {
   std::string msg = run.file_name;
   msg += load_text(kTextSyntaxProblem);
-  msg += std::to_string(run.reader.line_number);
+  const int32_t line = statement_line(run);
+  msg += std::to_string(line);
   msg += "行";
-  ask_abort(run, msg);
+  ask_abort(run, msg, line);
 }
 
 void report_parse_failure(Run& run) {
   std::string msg = run.file_name;
   msg += load_text(kTextAnalysisOf);
-  msg += std::to_string(run.reader.line_number);
+  const int32_t line = statement_line(run);
+  msg += std::to_string(line);
   msg += load_text(kTextFailedAtLine);
-  ask_abort(run, msg);
+  ask_abort(run, msg, line);
 }
 
 }  // namespace iodef

@@ -3,10 +3,13 @@
 #ifndef IODEFCONV_DRIVER_MESSAGES_H_
 #define IODEFCONV_DRIVER_MESSAGES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace iodef {
+
+struct Warning;
 
 // Ids of the numbered texts (see resources/strings.inc for the texts).
 enum TextId : int {
@@ -29,6 +32,13 @@ enum TextId : int {
 // The text with the given id (UTF-8), or an empty text for an unknown id.
 std::string_view load_text(int id);
 
+// A problem found in the input: the text every front end shows, and the
+// input line it names (0 for none).
+struct Problem {
+  std::string_view text;
+  int32_t line = 0;
+};
+
 // Implemented by each front end: the command line prints and reads a
 // terminal, the Windows dialog shows message boxes, tests script the answers.
 // Texts are UTF-8; a file name put in front of a text is passed through as
@@ -40,6 +50,12 @@ class MessageService {
   virtual void show_message(std::string_view text) = 0;
   // A question with the answers Yes (true) and No (false).
   virtual bool ask_yes_no(std::string_view text) = 0;
+  // A problem of the input at a line: the command line puts the file and
+  // the line in front of the text; elsewhere the text is shown as it is.
+  virtual void report(const Problem& problem) { show_message(problem.text); }
+  // Something the run ignored or doubts (driver/warnings.h). It changes
+  // neither the output nor the result; a front end may show it or not.
+  virtual void warn(const Warning&) {}
 };
 
 }  // namespace iodef

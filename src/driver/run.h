@@ -8,6 +8,7 @@
 
 #include "driver/messages.h"
 #include "driver/text_file.h"
+#include "driver/warnings.h"
 #include "parser/keywords.h"
 #include "parser/parser_state.h"
 #include "parser/tables.h"
@@ -54,6 +55,7 @@ struct Run {
 
   bool convert_ok = true;
   bool abort_run = false;
+  Warnings warnings;
 
   TextInput* input = nullptr;
   TextOutput* output = nullptr;

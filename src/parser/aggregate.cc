@@ -1,5 +1,6 @@
 // Struct and union statements: tags, references, bodies and closing names.
 #include "driver/diagnostics.h"
+#include "driver/warnings.h"
 #include "parser/layout.h"
 #include "parser/parser.h"
 #include "parser/wrap.h"
@@ -121,13 +122,17 @@ void parse_body(Run& run, int32_t& offset) {
   int32_t inner = 0;
   int32_t end = 0;  // a union is as large as its largest member
   bool first = true;
+  const int32_t open_line = statement_line(run);
   ++p.aggregate_depth;
   for (;;) {
     if (is_union) inner = 0;  // every member of a union starts at its start
     const int r = parse_statement(run, inner, first);
     first = false;
     if (is_union && inner > end) end = inner;
-    if (r == 1) break;
+    if (r == 1) {
+      if (run.reader.input_done) note_unclosed(run, open_line, kind);
+      break;
+    }
     if (run.abort_run) {
       --p.aggregate_depth;
       restore();

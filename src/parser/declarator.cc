@@ -93,11 +93,13 @@ void parse_bit_field(Run& run) {
   if (type_bits > 0 && type_bits < bits && width <= type_bits && used >= 0 && used < bits &&
       used % type_bits + width > type_bits) {
     shift = (used / type_bits + 1) * type_bits;
+    if (used % type_bits != 0) run.parser.bit_room = type_bits - used % type_bits;
   }
   // A field that does not fit in the rest of its unit starts a new one
   // (mask 0 here); only a field wider than any unit is cut to the unit.
   if (width <= bits && shift < bits && shift + width > bits) {
     c.mask = 0;
+    if (used > 0) run.parser.bit_room = bits - shift;
   } else {
     c.mask = bit_mask(shift, width, c.width);
   }

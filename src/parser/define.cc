@@ -1,5 +1,6 @@
 // "#define" statements: address definitions of registers and blocks.
 #include "driver/diagnostics.h"
+#include "driver/warnings.h"
 #include "parser/parser.h"
 #include "reader/expr.h"
 #include "reader/tokenizer.h"
@@ -14,6 +15,7 @@ void parse_define(Run& run) {
   const std::string& line = run.reader.line_buffer;
   const size_t after = run.tok.token_start + name.size();
   if (!run.tok.end_of_line && after < line.size() && line[after] == '(') return;  // a macro
+  if (!run.tok.end_of_line && after >= line.size()) note_empty_define(run, name);
   AddressRecord& a = t.cur_address();
   a = AddressRecord{};
   a.name = t.intern(name);
@@ -25,6 +27,7 @@ void parse_define(Run& run) {
   parse_address_definition(run);
   if (run.abort_run) return;
   if (p.typed || p.pointer_count > 0) {
+    note_definition(run, t.index_d);
     advance_index_d(run);
   } else {
     t.cur_address() = AddressRecord{};  // not kept; the next definition reuses it
@@ -81,6 +84,7 @@ void parse_address_definition(Run& run) {
       // A value. Without a type word so far it is a plain parenthesised
       // value: evaluate it whole from the first "(", but only once, so that
       // a cast naming an unknown type cannot send the parse back forever.
+      if (tok.size() > 2 && tok[0] == '_' && tok[1] == '_') note_qualifier_word(run, tok);
       if (p.paren_seen && !p.typed && !p.went_back) {
         p.went_back = true;
         run.tok.token_start = p.paren_start;

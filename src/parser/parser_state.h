@@ -38,6 +38,7 @@ struct ParserState {
   int32_t parent_kind = 0;        // kind of the body around it
   bool declared_pointer = false;  // the current member was declared with "*"
   int32_t declared_width = 0;     // bits of the current member's type word
+  int32_t bit_room = -1;          // bits that were left in the unit a bit field did not fit in
 
   // One "#define" statement.
   bool typed = false;

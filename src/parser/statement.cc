@@ -1,5 +1,6 @@
 // Statements: the statement loop, one statement, and the member statement.
 #include "driver/diagnostics.h"
+#include "driver/warnings.h"
 #include "parser/layout.h"
 #include "parser/parser.h"
 #include "parser/wrap.h"
@@ -24,6 +25,12 @@ void classify_union_member(Run& run, std::string_view tok) {
     p.union_type = 3;
   } else if (tok == "int" && run.int_width == 16) {
     p.union_type = 2;
+  } else if (tok == "uint8_t" || tok == "int8_t") {
+    p.union_type = 1;
+  } else if (tok == "uint16_t" || tok == "int16_t") {
+    p.union_type = 2;
+  } else if (tok == "uint32_t" || tok == "int32_t") {
+    p.union_type = 3;
   } else if (tok == "union") {
     p.nested_union_index = run.tables.index_b;
     p.nested_union_pending = true;
@@ -60,6 +67,23 @@ bool widen_across_halves(Run& run, MemberRecord& c, const MemberRecord& prev, in
   return true;
 }
 
+// A bit field wider than its type, or one that did not fit in what was left
+// of its unit and went to the next one.
+void check_bit_field(Run& run, const MemberRecord& c) {
+  const ParserState& p = run.parser;
+  if (c.bit_width <= p.declared_width && p.bit_room < 0) return;
+  const std::string_view name =
+      c.name.empty() ? std::string_view("(名前なし)") : run.tables.text(c.name);
+  const std::string width = std::to_string(c.bit_width);
+  if (c.bit_width > p.declared_width) {
+    warn(run, statement_line(run), WarningKind::kBitFieldTooWide, name, width,
+         std::to_string(p.declared_width));
+  } else {
+    warn(run, statement_line(run), WarningKind::kBitFieldNoRoom, name, width,
+         std::to_string(p.bit_room));
+  }
+}
+
 // member-statement: type-word declarator
 void parse_member_statement(Run& run, int code, int32_t& offset) {
   Tables& t = run.tables;
@@ -68,6 +92,7 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
   MemberRecord& c = t.member_at(ci);
   c.count = 1;
   p.declared_pointer = false;
+  p.bit_room = -1;
   // The width of the type word itself, and the storage unit a bit field of
   // it gets before a half width narrows it: an 8-bit word in a union whose
   // first member is 16 or 32 bits wide takes the union's width.
@@ -123,9 +148,11 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
     layout = declared == 8 ? Layout::k8 : declared == 16 ? Layout::k16 : Layout::k32;
   } else if (widen_across_halves(run, c, prev, unit, offset)) {
     layout = unit == 16 ? Layout::k16 : Layout::k32;
+    p.bit_room = -1;
   } else if (layout == Layout::k16 && c.width == 8) {
     layout = Layout::k8;
   }
+  if (c.bit_width != 0 && layout != Layout::kPointer) check_bit_field(run, c);
 
   const int32_t unit_bytes = layout == Layout::k8    ? 1
                              : layout == Layout::k16 ? 2
@@ -189,6 +216,7 @@ void parse_header(Run& run) {
     p.named_closings = 0;
     int32_t offset = 0;
     parse_statement(run, offset);
+    if (run.warnings.typedef_statement) note_statement_end(run);
     p.half_width = 0;
     if (run.abort_run) return;
     if (t.index_b == 0 || t.member(t.index_b - 1).kind() != kKindEndStatement) {
@@ -206,17 +234,22 @@ int parse_statement(Run& run, int32_t& offset, bool rest_of_line) {
   std::string_view tok;
   if (rest_of_line) tok = next_token(run);
   if (tok.empty() || tok == "#ifndef") {
-    do {
+    if (!tok.empty()) note_directive(run, tok);
+    for (;;) {
       read_line(run);
       if (run.reader.input_done) return 1;
       tok = next_token(run);
-    } while (tok == "#ifndef");
+      if (tok != "#ifndef") break;
+      note_directive(run, tok);
+    }
+    if (run.parser.aggregate_depth == 0) note_statement_start(run);
   }
   if (token_is(tok, '}')) return 1;
   if (run.abort_run) return 0;
   if (run.parser.last_keyword == kUnion) classify_union_member(run, tok);
   const int code = find_keyword(tok, run.keyword_table);
   run.parser.last_keyword = code;
+  if (!tok.empty() && tok[0] == '#' && code != kDefine) note_directive(run, tok);
   switch (code) {
     case kStruct:
     case kUnion:
@@ -226,6 +259,7 @@ int parse_statement(Run& run, int32_t& offset, bool rest_of_line) {
       parse_define(run);
       break;
     default:
+      note_member_word(run, tok, code);
       parse_member_statement(run, code, offset);
       break;
   }

@@ -1,5 +1,6 @@
 #include "reader/expr.h"
 
+#include "driver/warnings.h"
 #include "reader/tokenizer.h"
 
 namespace iodef {
@@ -32,11 +33,15 @@ uint32_t eval_primary(Run& run, std::string_view& tok, int depth) {
     return v;
   }
   if (tok.size() >= 3 && tok[0] == '0' && (tok[1] == 'x' || tok[1] == 'X')) {
-    return hex_value(tok.substr(2));
+    const uint32_t v = hex_value(tok.substr(2));
+    if (tok.size() > 10 && number_too_large(tok)) note_number_too_large(run, tok, v);
+    return v;
   }
   int32_t i = run.tables.find_address(tok);
   if (i >= 0) return run.tables.address(i).address;
-  return decimal_value(tok);
+  const uint32_t v = decimal_value(tok);
+  if (tok.size() >= 10 && number_too_large(tok)) note_number_too_large(run, tok, v);
+  return v;
 }
 
 // unary: "-" primary | primary

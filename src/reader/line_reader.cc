@@ -328,6 +328,7 @@ void reset_reader(Run& run) {
   r.input_done = false;
   r.line_buffer.clear();
   r.line_number = 1;
+  r.lines_past = 0;
 }
 
 char read_char(Run& run) {
@@ -341,6 +342,7 @@ void read_line(Run& run) {
   for (;;) {
     line.clear();
     run.tok.scan_pos = 0;
+    const int32_t first_line = r.line_number;
     bool semicolon = false;
     if (!(r.end_of_file && r.pending_count == 0)) {
       for (;;) {
@@ -387,8 +389,12 @@ void read_line(Run& run) {
       }
     }
     while (!line.empty() && is_blank(static_cast<unsigned char>(line.back()))) line.pop_back();
-    if (!line.empty()) return;
+    if (!line.empty()) {
+      r.lines_past = r.line_number - first_line;
+      return;
+    }
     if (r.end_of_file) {
+      r.lines_past = 0;
       r.input_done = true;
       return;
     }

@@ -14,6 +14,12 @@ constexpr bool is_blank(unsigned char c) {
 }
 constexpr bool is_visible(unsigned char c) { return c >= 0x21 && c <= 0x7f; }
 
+// The number of the physical line that the current logical line stands on:
+// the line every message names.
+inline int32_t statement_line(const Run& run) {
+  return run.reader.line_number - run.reader.lines_past;
+}
+
 // Back to the start of the input: nothing read, line 1.
 void reset_reader(Run& run);
 

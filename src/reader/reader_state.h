@@ -32,6 +32,10 @@ struct ReaderState {
   // tokenizer sees the terminating NUL. It grows as long as a line needs.
   std::string line_buffer;
   int32_t line_number = 1;
+  // Line ends read past the physical line of the current logical line (the
+  // one that ended it, and those of a comment after it): messages name
+  // line_number - lines_past, the line the statement stands on.
+  int32_t lines_past = 0;
 };
 
 struct TokenizerState {

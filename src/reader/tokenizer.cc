@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "driver/warnings.h"
 #include "reader/line_reader.h"
 
 namespace iodef {
@@ -64,6 +65,11 @@ std::string_view next_token(Run& run) {
     std::string_view token(reinterpret_cast<const char*>(line) + p, e - p);
     t.scan_pos = (k == kWordByte && kind(line[e]) == kBlankByte) ? e + 1 : e;
     if (!is_qualifier(token)) return token;
+    // "__evenaccess", the one dropped word only RX headers use, where it
+    // qualifies something ("#define __evenaccess" defines it away instead).
+    if (token.size() == 12 && run.warnings.family_word.empty() && !(p == 8 && line[0] == '#')) {
+      note_family_word(run, token);
+    }
   }
 }
 

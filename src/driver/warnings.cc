@@ -1,0 +1,536 @@
+#include "driver/warnings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "driver/run.h"
+#include "reader/line_reader.h"
+#include "reader/tokenizer.h"
+#include "writer/writer.h"
+
+namespace iodef {
+
+namespace {
+
+// The fixed texts: what was found and what the run did, then what to do.
+// {1} to {4} are the warning's arguments.
+struct WarningText {
+  WarningKind kind;
+  std::string_view text;
+  std::string_view hint;
+};
+
+constexpr WarningText kTexts[] = {
+    {WarningKind::kUnknownTypeWord,
+     "「{1}」は型の語ではありません。{2}ビットの型として読みました。",
+     "型の語（char、short、long、int、uint8_t など）に直すか、typedef で定義してください。"},
+    {WarningKind::kMisspeltTypeWord,
+     "「{1}」は型の語ではありません。{2}ビットの型として読みました。",
+     "「{3}」の書き誤りではありませんか。"},
+    {WarningKind::kBitFieldTooWide,
+     "ビットフィールド「{1}」の幅{2}ビットが、その型の幅{3}ビットを超えています。",
+     "幅か型を確かめてください（Cコンパイラはこの宣言を受け付けません）。"},
+    {WarningKind::kBitFieldNoRoom,
+     "ビットフィールド「{1}」（{2}ビット）は単位の残り{3}"
+     "ビットに収まらないので、次の単位の先頭に置きました。",
+     "前のフィールドの幅を確かめてください。"},
+    {WarningKind::kNumberTooLarge,
+     "数「{1}」は32ビットに収まりません。下位32ビットの{2}として読みました。",
+     "桁数を確かめてください。"},
+    {WarningKind::kUnclosedAggregate, "この行で始まる{1}の本体が閉じないまま、入力が終わりました。",
+     "「};」が抜けていないか確かめてください。"},
+    {WarningKind::kDuplicateName,
+     "「{1}」は{2}行目でも定義されています。どちらの定義も出力します。",
+     "どちらかの#defineを消してください。"},
+    {WarningKind::kOverlappingBlocks,
+     "ブロック「{1}」（{2}）が{4}行目のブロック「{3}」と重なっています。",
+     "アドレスと構造体の大きさを確かめてください。"},
+    {WarningKind::kUnknownTag,
+     "定義「{1}」のタグ「{2}」は宣言されていません。この定義は出力しません。",
+     "structかunionのタグ名を確かめてください。"},
+    {WarningKind::kDirectives,
+     "前処理指令（この行の{1}から全部で{2}行）は評価しません。条件にかかわらず、どの行も読みます。",
+     "プリプロセッサで条件を解いたヘッダを変換してください。"},
+    {WarningKind::kOtherFamily,
+     "「{1}」はRXやRL78のヘッダの語です。このツールが変換するのはSHとH8のヘッダです。",
+     "SHかH8のI/Oヘッダファイルを指定してください。"},
+    {WarningKind::kH8UnderSh,
+     "ブロックのアドレスがすべて24ビット以内（最大{1}）です。H8のヘッダをSHとして読んでいるかもしれ"
+     "ません（SHではintが32ビット、longが4バイト境界）。",
+     "H8のヘッダなら--cpu h8を指定してください。"},
+    {WarningKind::kNoBlockDefinition,
+     "「{1}"
+     "」はレジスタ一つの定義か、structやunion以外の型へのキャストなので、行を書きません（このような"
+     "定義は全部で{2}個）。",
+     "出力するレジスタは、structかunionのブロックとして定義してください。"},
+    {WarningKind::kNothingWritten, "書く行がありません：{1}。", ""},
+    {WarningKind::kSuppressed,
+     "この前の警告と同じ種類の警告が、ほかに{1}件あります（表示を省きました）。", ""},
+};
+
+const WarningText& text_of(WarningKind kind) {
+  for (const WarningText& t : kTexts) {
+    if (t.kind == kind) return t;
+  }
+  return kTexts[0];
+}
+
+std::string hex_text(uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// The word that ends the line: the name a typedef line defines.
+std::string_view last_word(std::string_view line) {
+  auto is_word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  size_t end = line.size();
+  while (end > 0 && !is_word(line[end - 1])) --end;
+  size_t start = end;
+  while (start > 0 && is_word(line[start - 1])) --start;
+  return line.substr(start, end - start);
+}
+
+bool is_identifier_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Optimal string alignment distance (a transposition counts as one edit).
+size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> prev2(b.size() + 1), prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        cur[j] = std::min(cur[j], prev2[j - 2] + 1);
+      }
+    }
+    prev2.swap(prev);
+    prev.swap(cur);
+  }
+  return prev[b.size()];
+}
+
+constexpr std::string_view kTypeWords[] = {
+    "char",    "short",    "long",     "int",     "void",    "struct",  "union",
+    "signed",  "unsigned", "volatile", "typedef", "uint8_t", "int8_t",  "uint16_t",
+    "int16_t", "uint32_t", "int32_t",  "_UBYTE",  "_UWORD",  "_UDWORD",
+};
+
+// Words that mark headers of other families: RX (__evenaccess) and RL78
+// (__near, __far, __sfr, __saddr, __callt) qualifiers.
+bool is_family_word(std::string_view w) {
+  return w == "__evenaccess" || w == "__near" || w == "__far" || w == "__sfr" || w == "__saddr" ||
+         w == "__callt";
+}
+
+struct Block {
+  uint64_t start, end;
+  int32_t index;  // of the address record
+  int32_t first;  // the aggregate's record
+};
+
+// The bytes [start, end) of one register of a block.
+struct Range {
+  uint64_t start, end;
+};
+
+// The bytes of the block's own registers, in order: its direct members but
+// fillers, each nested aggregate as a whole.
+void register_ranges(const Run& run, const Block& b, std::vector<Range>& out) {
+  const Tables& t = run.tables;
+  out.clear();
+  const int32_t last = end_of_aggregate(t, b.first);
+  const uint64_t base = b.start - static_cast<uint32_t>(t.member(b.first).offset);
+  for (int32_t r = b.first + 1; r < last; ++r) {
+    const MemberRecord& m = t.member(r);
+    const int32_t kind = m.kind();
+    if (kind == kKindEndAggregate || kind == kKindEndStatement) continue;
+    uint64_t size;
+    std::string_view name = t.text(m.name);
+    if (kind == kKindStruct || kind == kKindUnion) {
+      const int32_t target = t.extra(r).type_ref();
+      if (target >= 0) {
+        size = static_cast<uint32_t>(t.member(target).width);
+      } else {
+        size = static_cast<uint32_t>(m.width);
+        name = t.text(t.extra(r).instance_name);
+        r = end_of_aggregate(t, r);
+      }
+      size *= static_cast<uint64_t>(t.elements(r));
+    } else {
+      size = static_cast<uint64_t>(m.width > 0 ? m.width / 8 : 0) *
+             static_cast<uint64_t>(m.count > 0 ? m.count : 1);
+    }
+    if (size == 0 || name.starts_with("wk")) continue;
+    const uint64_t at = base + static_cast<uint32_t>(m.offset);
+    out.push_back({at, at + size});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Range& x, const Range& y) { return x.start < y.start; });
+}
+
+// True when a range of `a` and one of `b` share a byte.
+bool collide(const std::vector<Range>& a, const std::vector<Range>& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].end <= b[j].start) {
+      ++i;
+    } else if (b[j].end <= a[i].start) {
+      ++j;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string warning_text(const Warning& w) {
+  const WarningText& t = text_of(w.kind);
+  std::string out;
+  auto expand = [&](std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '{' && i + 2 < s.size() && s[i + 2] == '}' && s[i + 1] >= '1' &&
+          s[i + 1] <= '4') {
+        out += w.args[static_cast<size_t>(s[i + 1] - '1')];
+        i += 2;
+      } else {
+        out += s[i];
+      }
+    }
+  };
+  expand(t.text);
+  expand(t.hint);
+  return out;
+}
+
+void Warnings::clear() {
+  const bool keep = enabled;
+  *this = Warnings{};
+  enabled = keep;
+}
+
+size_t Warnings::count() const {
+  size_t n = 0;
+  for (size_t k = 0; k < per_kind.size(); ++k) {
+    if (k != static_cast<size_t>(WarningKind::kSuppressed)) n += static_cast<size_t>(per_kind[k]);
+  }
+  return n;
+}
+
+void warn(Run& run, int32_t line, WarningKind kind, std::string_view a1, std::string_view a2,
+          std::string_view a3, std::string_view a4) {
+  Warnings& w = run.warnings;
+  if (!w.enabled) return;
+  const size_t k = static_cast<size_t>(kind);
+  if (static_cast<size_t>(w.per_kind[k]++) >= kMaxPerKind) {
+    ++w.left_out[k];
+    return;
+  }
+  w.entries.push_back(
+      Warning{line, kind, {std::string(a1), std::string(a2), std::string(a3), std::string(a4)}});
+}
+
+std::string_view nearest_type_word(std::string_view word) {
+  auto common_start = [&](std::string_view t) {
+    size_t n = 0;
+    while (n < t.size() && n < word.size() && t[n] == word[n]) ++n;
+    return n;
+  };
+  std::string_view best;
+  size_t best_distance = 2;
+  for (std::string_view t : kTypeWords) {
+    const size_t gap = t.size() > word.size() ? t.size() - word.size() : word.size() - t.size();
+    if (gap > best_distance) continue;
+    const size_t d = edit_distance(word, t);
+    // Two edits in a word of four letters or fewer leave little of it. Of
+    // two words as near, the one that begins like the word wins.
+    if (d * 2 >= word.size() || d > best_distance) continue;
+    if (d < best_distance || best.empty() || common_start(t) > common_start(best)) {
+      best = t;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+bool number_too_large(std::string_view w) {
+  if (w.size() >= 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+    if (w.size() <= 10) return false;
+    size_t i = 2;
+    while (i < w.size() && w[i] == '0') ++i;
+    size_t digits = 0;
+    for (; i < w.size(); ++i) {
+      const char c = w[i];
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) break;
+      ++digits;
+    }
+    return digits > 8;
+  }
+  if (w.size() < 10) return false;
+  size_t i = 0;
+  while (i < w.size() && w[i] == '0') ++i;
+  std::string_view digits = w.substr(i);
+  size_t n = 0;
+  while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') ++n;
+  digits = digits.substr(0, n);
+  return digits.size() > 10 || (digits.size() == 10 && digits > "4294967295");
+}
+
+void note_member_word(Run& run, std::string_view word, int code) {
+  Warnings& w = run.warnings;
+  if (!w.enabled || word.empty()) return;
+  if (code != kNotKeyword) {
+    if (word.size() == 3 && word == "int") ++w.int_members;
+    return;
+  }
+  if (!is_identifier_start(word[0])) return;
+  for (char c : word) {
+    if (!is_identifier_start(c) && !(c >= '0' && c <= '9')) return;  // not a word at all
+  }
+  if (is_family_word(word)) {
+    note_family_word(run, word);
+    return;
+  }
+  for (const std::string& t : w.typedef_names) {
+    if (t == word) return;
+  }
+  const std::string width = std::to_string(run.int_width);
+  const std::string_view near = nearest_type_word(word);
+  if (near.empty()) {
+    warn(run, statement_line(run), WarningKind::kUnknownTypeWord, word, width);
+  } else {
+    warn(run, statement_line(run), WarningKind::kMisspeltTypeWord, word, width, near);
+  }
+}
+
+void note_statement_start(Run& run) {
+  const std::string& line = run.reader.line_buffer;
+  run.warnings.typedef_statement =
+      run.warnings.enabled && line.size() > 8 && line.compare(0, 8, "typedef ") == 0;
+}
+
+void note_statement_end(Run& run) {
+  Warnings& w = run.warnings;
+  if (!w.typedef_statement) return;
+  w.typedef_statement = false;
+  const std::string_view name = last_word(run.reader.line_buffer);
+  if (!name.empty() && w.typedef_names.size() < 4096) w.typedef_names.emplace_back(name);
+}
+
+void note_directive(Run& run, std::string_view word) {
+  Warnings& w = run.warnings;
+  if (!w.enabled) return;
+  const int32_t line = statement_line(run);
+  if (w.directives < 2) {
+    w.directive_lines[static_cast<size_t>(w.directives)] = line;
+    w.directive_words[static_cast<size_t>(w.directives)] = std::string(word);
+  }
+  ++w.directives;
+  if (word == "#endif") ++w.endifs;
+  // "#ifndef X" first of all may open an include guard.
+  if (w.directives == 1 && word == "#ifndef")
+    w.guard_name = std::string(last_word(run.reader.line_buffer));
+  // The rest of the line may name another family: "#pragma bit_order",
+  // "#ifdef __RX_LITTLE_ENDIAN__", "#if defined(__RL78__)".
+  const std::string_view line_text = run.reader.line_buffer;
+  for (std::string_view marker : {"bit_order", "__RX", "__RL78", "__CCRX__", "__CCRL__"}) {
+    const size_t at = line_text.find(marker);
+    if (at != std::string_view::npos) {
+      size_t end = at;
+      while (end < line_text.size() && line_text[end] != ' ' && line_text[end] != '\t' &&
+             line_text[end] != ')')
+        ++end;
+      note_family_word(run, line_text.substr(at, end - at));
+      break;
+    }
+  }
+}
+
+void note_empty_define(Run& run, std::string_view name) {
+  Warnings& w = run.warnings;
+  if (w.directives == 1 && !w.guard && !w.guard_name.empty() && name == w.guard_name) {
+    w.guard = true;
+  }
+}
+
+void note_qualifier_word(Run& run, std::string_view word) {
+  if (is_family_word(word)) note_family_word(run, word);
+}
+
+void note_family_word(Run& run, std::string_view word) {
+  Warnings& w = run.warnings;
+  if (!w.enabled || !w.family_word.empty()) return;
+  w.family_line = statement_line(run);
+  w.family_word = std::string(word);
+}
+
+void note_number_too_large(Run& run, std::string_view number, uint32_t taken) {
+  if (!run.warnings.enabled) return;
+  warn(run, statement_line(run), WarningKind::kNumberTooLarge, number, hex_text(taken));
+}
+
+void note_unclosed(Run& run, int32_t line, int code) {
+  Warnings& w = run.warnings;
+  w.unclosed_line = line;
+  w.unclosed_kind = code == kUnion ? "union" : "struct";
+}
+
+void note_definition(Run& run, int32_t index) {
+  Warnings& w = run.warnings;
+  if (!w.enabled) return;
+  const int32_t line = statement_line(run);
+  const Tables& t = run.tables;
+  const std::string_view name = t.text(t.address(index).name);
+  const int32_t first = t.find_address(name);
+  if (first >= 0 && static_cast<size_t>(first) < w.definition_lines.size()) {
+    warn(run, line, WarningKind::kDuplicateName, name,
+         std::to_string(w.definition_lines[static_cast<size_t>(first)]));
+  }
+  if (static_cast<size_t>(index) == w.definition_lines.size()) w.definition_lines.push_back(line);
+}
+
+void check_parsed_header(Run& run) {
+  Warnings& w = run.warnings;
+  if (!w.enabled) return;
+  const Tables& t = run.tables;
+  auto line_of = [&](int32_t i) {
+    return static_cast<size_t>(i) < w.definition_lines.size()
+               ? w.definition_lines[static_cast<size_t>(i)]
+               : 0;
+  };
+
+  // Preprocessor lines, an include guard left out.
+  int32_t directives = w.directives;
+  size_t first = 0;
+  if (w.guard && w.endifs > 0) {
+    directives -= 2;
+    first = 1;
+  }
+  if (directives > 0 && first < 2) {
+    warn(run, w.directive_lines[first], WarningKind::kDirectives, w.directive_words[first],
+         std::to_string(directives));
+  }
+  if (w.unclosed_line != 0) {
+    warn(run, w.unclosed_line, WarningKind::kUnclosedAggregate, w.unclosed_kind);
+  }
+  if (!w.family_word.empty()) warn(run, w.family_line, WarningKind::kOtherFamily, w.family_word);
+
+  // The definitions: unknown tags, definitions of no block, the blocks'
+  // address ranges.
+  std::vector<Block> blocks;
+  int32_t no_block = 0, first_no_block = -1;
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    if (a.width != 0) {
+      if (no_block++ == 0) first_no_block = i;
+      continue;
+    }
+    const int32_t e = t.find_tag(t.text(a.tag));
+    if (e < 0) {
+      warn(run, line_of(i), WarningKind::kUnknownTag, t.text(a.name), t.text(a.tag));
+      continue;
+    }
+    const int32_t r = t.type(e).member_index;
+    const MemberRecord& agg = t.member(r);
+    if (agg.kind() != kKindStruct && agg.kind() != kKindUnion) continue;
+    const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(agg.width)) *
+                          static_cast<uint64_t>(t.elements(r));
+    blocks.push_back({a.address, a.address + size, i, r});
+  }
+  if (no_block > 0) {
+    warn(run, line_of(first_no_block), WarningKind::kNoBlockDefinition,
+         t.text(t.address(first_no_block).name), std::to_string(no_block));
+  }
+  if (blocks.empty()) return;
+
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [](const Block& a, const Block& b) { return a.start < b.start; });
+  // Makers' headers overlay blocks on purpose: a block and its parts
+  // (DMAC0 and DMAC0A), or blocks that interleave, each one's registers
+  // in the other's fillers (wk). Two blocks overlap in earnest when
+  // neither holds the other and registers of both take the same bytes.
+  std::vector<const Block*> open;  // blocks that reach past the current start
+  std::vector<Range> ranges_a, ranges_b;
+  size_t budget = 1 << 20;  // pairs looked at: bounded for any input
+  for (const Block& b : blocks) {
+    std::erase_if(open, [&](const Block* a) { return a->end <= b.start; });
+    for (const Block* a : open) {
+      if (budget == 0) break;
+      --budget;
+      if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
+      register_ranges(run, *a, ranges_a);
+      register_ranges(run, b, ranges_b);
+      if (!collide(ranges_a, ranges_b)) continue;
+      const Block& later = b.index > a->index ? b : *a;
+      const Block& earlier = b.index > a->index ? *a : b;
+      warn(run, line_of(later.index), WarningKind::kOverlappingBlocks,
+           t.text(t.address(later.index).name),
+           hex_text(later.start) + "–" + hex_text(later.end - 1),
+           t.text(t.address(earlier.index).name), std::to_string(line_of(earlier.index)));
+    }
+    if (b.end > b.start) open.push_back(&b);
+  }
+
+  // An H8 header read as SH: every block within the H8's 24-bit space.
+  if (run.int_width == 32 && w.family_word.empty() && blocks.back().start <= 0xFFFFFF) {
+    int32_t first_block = blocks[0].index;
+    for (const Block& b : blocks) first_block = std::min(first_block, b.index);
+    warn(run, line_of(first_block), WarningKind::kH8UnderSh, hex_text(blocks.back().start));
+  }
+}
+
+void note_nothing_written(Run& run) {
+  const Tables& t = run.tables;
+  int32_t blocks = 0, known = 0;
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    if (a.width != 0) continue;
+    ++blocks;
+    if (t.find_tag(t.text(a.tag)) >= 0) ++known;
+  }
+  std::string_view why = "ブロックに行を書くメンバがありません";
+  if (blocks == 0) {
+    why =
+        "struct・unionのブロックをアドレスに置く定義（#define NAME (*(volatile struct st_x "
+        "*)0x…)）がありません";
+  } else if (known == 0) {
+    why = "どのブロックの定義も、宣言されていないタグを指しています";
+  }
+  warn(run, 0, WarningKind::kNothingWritten, why);
+}
+
+void deliver_warnings(Run& run) {
+  Warnings& w = run.warnings;
+  if (w.delivered > w.entries.size()) w.delivered = w.entries.size();
+  // A kind with warnings left out gets one more, after the last one shown.
+  for (size_t k = 0; k < w.left_out.size(); ++k) {
+    if (w.left_out[k] == 0 || w.summed_up[k]) continue;
+    w.summed_up[k] = true;
+    int32_t line = 0;
+    for (const Warning& e : w.entries) {
+      if (static_cast<size_t>(e.kind) == k && (line == 0 || e.line > line)) line = e.line;
+    }
+    w.entries.push_back(
+        Warning{line, WarningKind::kSuppressed, {std::to_string(w.left_out[k]), {}, {}, {}}});
+  }
+  // Warnings about a line in the order of their lines, then those about
+  // the whole input.
+  auto by_line = [](const Warning& a, const Warning& b) {
+    const uint32_t la = a.line == 0 ? UINT32_MAX : static_cast<uint32_t>(a.line);
+    const uint32_t lb = b.line == 0 ? UINT32_MAX : static_cast<uint32_t>(b.line);
+    return la < lb;
+  };
+  std::stable_sort(w.entries.begin() + static_cast<std::ptrdiff_t>(w.delivered), w.entries.end(),
+                   by_line);
+  for (; w.delivered < w.entries.size(); ++w.delivered) run.messages->warn(w.entries[w.delivered]);
+}
+
+}  // namespace iodef

@@ -1,0 +1,137 @@
+// Warnings: what a run ignores in its input or doubts, gathered in one place
+// with the line each one names, and handed to the front end once the run
+// knows them all. A warning changes neither the output nor the result.
+//
+// The parser reports through the note_* calls below; the checks that need
+// the whole header (overlapping blocks, unknown tags, the CPU family) run
+// after the parse, in check_parsed_header.
+#ifndef IODEFCONV_DRIVER_WARNINGS_H_
+#define IODEFCONV_DRIVER_WARNINGS_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iodef {
+
+struct Run;
+
+enum class WarningKind : uint8_t {
+  kUnknownTypeWord,    // {1}: the word, {2}: int's width
+  kMisspeltTypeWord,   // {1}: the word, {2}: int's width, {3}: the type word it is close to
+  kBitFieldTooWide,    // {1}: the field, {2}: its width, {3}: its type's width
+  kBitFieldNoRoom,     // {1}: the field, {2}: its width, {3}: the bits left in the unit
+  kNumberTooLarge,     // {1}: the number as written, {2}: the value taken
+  kUnclosedAggregate,  // {1}: "struct" or "union"
+  kDuplicateName,      // {1}: the name, {2}: the line of the first definition
+  kOverlappingBlocks,  // {1}, {2}: the block and its range, {3}: the other block, {4}: its line
+  kUnknownTag,         // {1}: the definition, {2}: its tag
+  kDirectives,         // {1}: the first directive, {2}: how many
+  kOtherFamily,        // {1}: the word that marks the family
+  kH8UnderSh,          // {1}: the highest block address
+  kNoBlockDefinition,  // {1}: the first definition, {2}: how many
+  kNothingWritten,     // {1}: why
+  kSuppressed,         // {1}: how many more of the kind before it were left out
+};
+
+struct Warning {
+  int32_t line = 0;  // 0: the warning is about the whole input
+  WarningKind kind = WarningKind::kUnknownTypeWord;
+  std::array<std::string, 4> args;
+};
+
+// The warning's text (UTF-8): what was found, what the run did, and a hint.
+std::string warning_text(const Warning& warning);
+
+// The warnings of one run and what the checks keep while the parse goes on.
+// Everything here is touched only on lines that need a warning or are rare
+// (typedefs, directives, definitions), never per token.
+struct Warnings {
+  // False: nothing is gathered (the user silenced the warnings).
+  bool enabled = true;
+  std::vector<Warning> entries;
+  // Warnings of each kind gathered, and those beyond the first kMaxPerKind,
+  // which are counted only (and summed up in one kSuppressed entry).
+  std::array<int32_t, 16> per_kind{};
+  std::array<int32_t, 16> left_out{};
+  std::array<bool, 16> summed_up{};
+  // How many entries the front end has been handed.
+  size_t delivered = 0;
+
+  // Names that "typedef" lines define; they are type words of the header.
+  std::vector<std::string> typedef_names;
+  bool typedef_statement = false;
+  // The line of each kept address definition, by its index.
+  std::vector<int32_t> definition_lines;
+  // Preprocessor lines: how many, the first two, and an include guard
+  // ("#ifndef X" then "#define X") whose "#endif" is the last one.
+  int32_t directives = 0;
+  std::array<int32_t, 2> directive_lines{};
+  std::array<std::string, 2> directive_words;
+  std::string guard_name;
+  bool guard = false;
+  int32_t endifs = 0;
+  // The outermost aggregate still open at the end of the input.
+  int32_t unclosed_line = 0;
+  std::string unclosed_kind;
+  // The first word that marks another CPU family.
+  int32_t family_line = 0;
+  std::string family_word;
+  int32_t int_members = 0;
+
+  // Back to the state of a run that has seen nothing.
+  void clear();
+  // All warnings of the run, those left out included (the entries that
+  // sum them up do not count).
+  size_t count() const;
+};
+
+inline constexpr size_t kMaxPerKind = 20;
+
+// Adds a warning at `line`.
+void warn(Run& run, int32_t line, WarningKind kind, std::string_view a1 = {},
+          std::string_view a2 = {}, std::string_view a3 = {}, std::string_view a4 = {});
+
+// Parser hooks. `line` is always the line of the current statement.
+// A member statement whose first word is `word`; `code` its keyword code.
+void note_member_word(Run& run, std::string_view word, int code);
+// A top-level statement begins; tells whether it is a typedef.
+void note_statement_start(Run& run);
+// A top-level statement ended (learns the name a typedef defines).
+void note_statement_end(Run& run);
+// A preprocessor line other than "#define"; `word` is its first word.
+void note_directive(Run& run, std::string_view word);
+// A "#define NAME" line without a value (the define of an include guard).
+void note_empty_define(Run& run, std::string_view name);
+// A word that only headers of other CPU families use.
+void note_family_word(Run& run, std::string_view word);
+// A word read where a definition's value goes that begins with "__": a
+// family word when it is one of those of other families.
+void note_qualifier_word(Run& run, std::string_view word);
+// A number that does not fit in 32 bits, as written.
+void note_number_too_large(Run& run, std::string_view number, uint32_t taken);
+// The body of an aggregate opened at `line` is still open at the end of the input.
+void note_unclosed(Run& run, int32_t line, int code);
+// Address definition `index` was kept (before its counter moved on).
+void note_definition(Run& run, int32_t index);
+
+// The checks over the whole parsed header.
+void check_parsed_header(Run& run);
+// The run wrote no line: why.
+void note_nothing_written(Run& run);
+// Hands the warnings not yet handed to the run's message service, in the
+// order of their lines.
+void deliver_warnings(Run& run);
+
+// True when `word` (one token) is a number, decimal or 0x hexadecimal, too
+// large for 32 bits.
+bool number_too_large(std::string_view word);
+
+// The type word within two edits of `word`, or empty.
+std::string_view nearest_type_word(std::string_view word);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_DRIVER_WARNINGS_H_
