@@ -121,7 +121,10 @@ cmp -s stdout.io file.io || fail "a file to standard output differs from file to
 "$cli" - <noblock.h >out 2>err
 status=$?
 expect_status 1 "nothing to write from standard input"
-[ "$(cat err)" = "<stdin>$analysis_failed" ] || fail "standard input is not named <stdin>: $(cat err)"
+# The warning that says why nothing was written, then the failure: both
+# name the input <stdin>.
+[ "$(tail -n 1 err)" = "<stdin>$analysis_failed" ] || fail "standard input is not named <stdin>: $(cat err)"
+grep -q "^<stdin>: 警告: " err || fail "standard input is not named <stdin> in the warning: $(cat err)"
 
 # --- a folder of outputs
 mkdir in sub outdir

@@ -131,7 +131,9 @@ cmp -s second.io expected-sh.io || fail "second.h: second.io differs from expect
 printf '/* no definitions */\n' >empty.h
 run empty.h
 expect_status 1 "empty.h"
-expect_file err "empty.h$analysis_failed" "empty.h"
+# The reason comes first, as a warning; then the failure itself.
+expect_grep err "empty.h: 警告: " "empty.h"
+expect_grep err "empty.h$analysis_failed" "empty.h"
 [ -e empty.io ] && fail "empty.h: empty.io was created"
 
 # --- an output that names the input, through a link: refused, input kept
@@ -153,7 +155,7 @@ EOF
 question="中断しますか？"
 run problem.h # not a terminal: continue
 expect_status 1 "problem.h without a terminal"
-expect_file err "problem.hに構文上の不具合が発生しました。：3行
+expect_file err "problem.h:2: problem.hに構文上の不具合が発生しました。：2行
 $question n" "problem.h without a terminal"
 expect_grep problem.io "IoAdd(P1_SR," "problem.h without a terminal"
 

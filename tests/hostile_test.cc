@@ -213,12 +213,11 @@ TEST(Hostile, HundredThousandNestedAggregates) {
   for (int i = 0; i < kDepth; ++i) header += "struct s" + std::to_string(i) + " {\n";
   header +=
       "unsigned char R;\n" + repeat("};\n", kDepth) + "#define P (*(volatile struct s0 *)0x1000)\n";
-  // The first body too deep to enter is that of line 257; its line end has
-  // been read when the problem is found.
-  const Log asked{syntax_problem(258), kAbort + " -> no"};
+  // The first body too deep to enter is that of line 257.
+  const Log asked{syntax_problem(257), kAbort + " -> no"};
   expect_outcome(convert(header, {false}), false, asked,
                  "IoAdd(P_R,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n", "No");
-  expect_outcome(convert(header, {true}), false, {syntax_problem(258), kAbort + " -> yes"}, "",
+  expect_outcome(convert(header, {true}), false, {syntax_problem(257), kAbort + " -> yes"}, "",
                  "Yes");
 }
 
@@ -230,9 +229,9 @@ TEST(Hostile, HundredThousandNestedParentheses) {
   // definition is still read.
   const std::string define = "struct st_p {\n unsigned char DR;\n};\n#define P " + open +
                              "*(volatile struct st_p *)0x1000" + close + "\n";
-  expect_outcome(convert(define, {false}), false, {syntax_problem(5), kAbort + " -> no"},
+  expect_outcome(convert(define, {false}), false, {syntax_problem(4), kAbort + " -> no"},
                  kBlockLine, "#define, No");
-  expect_outcome(convert(define, {true}), false, {syntax_problem(5), kAbort + " -> yes"}, "",
+  expect_outcome(convert(define, {true}), false, {syntax_problem(4), kAbort + " -> yes"}, "",
                  "#define, Yes");
   // In a width or a dimension the evaluator takes a group nested too deeply
   // as 0, silently, and the declaration ends where it should: a width of 0
@@ -274,10 +273,10 @@ TEST(Hostile, TagsReferringToThemselves) {
                  "each other");
 }
 
-// The number of the line a header's text ends on, counting the line end
-// that the reader has consumed when it reports.
+// The number of the last line of a header's text (which ends in a line end):
+// the line its last statement stands on.
 int line_after(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string full(const char* table, int line) {

@@ -324,8 +324,8 @@ TEST_F(Conversion, ProblemAnsweredNoCompletesTheOutputButFails) {
   messages.answer(false);
   EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
   EXPECT_EQ(messages.log(),
-            (Log{"! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no",
-                 "! in.hに構文上の不具合が発生しました。：4行", "? 中断しますか？ -> no"}));
+            (Log{"! in.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> no",
+                 "! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no"}));
   EXPECT_NE(tmp.read("out.io").find("IoAdd(P1_SR,"), std::string::npos);
 }
 
@@ -334,7 +334,7 @@ TEST_F(Conversion, ProblemAnsweredYesWritesNoOutput) {
   messages.answer(true);
   EXPECT_FALSE(convert(options(in, tmp.path("out.io"))));
   EXPECT_EQ(messages.log(),
-            (Log{"! in.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"}));
+            (Log{"! in.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> yes"}));
   EXPECT_FALSE(tmp.exists("out.io"));
 }
 

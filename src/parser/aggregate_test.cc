@@ -416,7 +416,7 @@ TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
   std::string opens;
   for (int i = 0; i < kLines; ++i) opens += "struct {\n";
   const std::string message =
-      "! io.hに構文上の不具合が発生しました。：" + std::to_string(kDepth + 2) + "行";
+      "! io.hに構文上の不具合が発生しました。：" + std::to_string(kDepth + 1) + "行";
   {
     // Answered No: the run goes on to the end of the input.
     ParsedHeader p(opens + "char X;\n", Cpu::kSh, false);

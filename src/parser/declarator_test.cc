@@ -144,8 +144,8 @@ TEST(MemberDeclarator, SyntaxProblems) {
       {"char X[2] Y", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
       {"char X[2]:3", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
   };
-  const Lines no = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no"};
-  const Lines yes = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"};
+  const Lines no = {"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> no"};
+  const Lines yes = {"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> yes"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
     const std::string text = "struct {\n" + c.member + ";\nchar Z;\n};\n";

@@ -204,7 +204,7 @@ TEST(AddressDefinition, ValueGoesBackToTheFirstParenthesisOnce) {
 TEST(AddressDefinition, DeepParenthesesReportOnceAndEnd) {
   constexpr int kParens = 100000;
   const std::string open(kParens, '('), close(kParens, ')');
-  const std::string message = "! io.hに構文上の不具合が発生しました。：2行";
+  const std::string message = "! io.hに構文上の不具合が発生しました。：1行";
   struct Case {
     std::string definition;
     Lines kept;

@@ -255,15 +255,12 @@ TEST(StatementParser, VoidWithoutStarReportsAParseFailure) {
     std::string text;
     int line;  // the line number in the message
   } cases[] = {
-      // The line end after ';' has been consumed with the logical line: the
-      // message names the next line.
-      {"char A;\nchar B;\nvoid X;\nchar C;\n", 4},
-      // The logical line ended at the visible character after ';': its own
-      // line.
+      // The message names the line the statement stands on, however its
+      // logical line ended: at a line end, before more text, at a comment.
+      {"char A;\nchar B;\nvoid X;\nchar C;\n", 3},
       {"char A;\nchar B;\nvoid X; char C;\n", 3},
-      // Ended by a comment on the same line: its own line as well.
       {"char A;\n\nvoid X /* no star */\nchar C;\n", 3},
-      {"struct {\nvoid\n};\nchar C;\n", 3},
+      {"struct {\nvoid\n};\nchar C;\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -582,7 +579,7 @@ TEST(StatementParser, AbortInAMemberStatementKeepsNothing) {
   p.messages().answer(true);
   p.parse();
   EXPECT_EQ(p.log(),
-            (Lines{"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"}));
+            (Lines{"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> yes"}));
   EXPECT_EQ(p.tables().index_b, 2);  // A and its separator
   EXPECT_EQ(p.members("kind name"), (Lines{"0: kind=0 name=A", "1: kind=-1 name="}));
 }

@@ -296,8 +296,8 @@ TEST(DeclarationTables, DumpListsEveryRecordOnOneLine) {
 //
 // Each input fills its table exactly: the record at index 0xFFFFF is
 // completed by the statement on the input's last line. The advance that
-// completes it reports the full table with that line's number (the reader
-// has already counted the line's end), the parse stops there, and no record
+// completes it reports the full table with that line's number, the parse
+// stops there, and no record
 // is ever stored at index 0x100000. A report one record early would name an
 // earlier line; one record late there would be no report at all.
 
@@ -333,7 +333,7 @@ TEST(DeclarationTables, MemberTableRunsFullAtItsLastRecord) {
   for (int32_t i = 1; i <= kLast; ++i) text += "c\n";
   text += "}\n#define A *\nstruct st_x {\n";
   ParsedHeader p(text);
-  EXPECT_EQ(p.log(), Lines{full_message("index_b", kLast + 2)});
+  EXPECT_EQ(p.log(), Lines{full_message("index_b", kLast + 1)});
   expect_stopped(p);
   const Tables& t = p.tables();
   EXPECT_EQ(t.index_b, kTableCapacity);
@@ -352,7 +352,7 @@ TEST(DeclarationTables, TypeTableRunsFullAtItsLastEntry) {
   std::string text = "union u {\n" + numbered_lines("union t", 1, kLast - 1, " x") + "}\n";
   text += "#define A *\nstruct st_x {\n";
   ParsedHeader p(text);
-  EXPECT_EQ(p.log(), Lines{full_message("index_i", kLast + 2)});
+  EXPECT_EQ(p.log(), Lines{full_message("index_i", kLast + 1)});
   expect_stopped(p);
   const Tables& t = p.tables();
   EXPECT_EQ(t.index_i, kTableCapacity);
@@ -377,7 +377,7 @@ TEST(DeclarationTables, AddressTableRunsFullAtItsLastRecord) {
   for (int32_t i = 0; i <= kLast; ++i) text += "#define A *\n";
   text += "char X;\nstruct st_x {\n";
   ParsedHeader p(text);
-  EXPECT_EQ(p.log(), Lines{full_message("index_d", kLast + 2)});
+  EXPECT_EQ(p.log(), Lines{full_message("index_d", kLast + 1)});
   expect_stopped(p);
   const Tables& t = p.tables();
   EXPECT_EQ(t.index_d, kTableCapacity);

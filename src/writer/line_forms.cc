@@ -112,7 +112,7 @@ void write_hex_line(Run& run, std::string_view name, long long index, uint32_t a
 void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
                        int32_t width) {
   // Bit fields keep their bare names, in every element of an array too.
-  char* p = begin_line(run, "", name, -1, run.bit_attr);  // "": memcpy needs a pointer
+  char* p = begin_line(run, {}, name, -1, run.bit_attr);
   p = put_hex8(p, address);
   p = put(p, ",0n");
   p = put_binary_mask(p, mask);
