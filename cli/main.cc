@@ -138,10 +138,11 @@ bool dump_all(const Settings& s, iodef::MessageService& messages) {
   if (s.output == iodef::kStandardStream) {
     file = iodef::open_standard_output();
   } else if (!s.output.empty()) {
-    file = iodef::open_output_file(s.output);
+    iodef::OutputRefusal refusal;
+    file = iodef::open_output_file(s.output, nullptr, &refusal);
     if (!file) {
-      messages.show_message(iodef::final_component(s.output) +
-                            std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+      messages.show_message(
+          iodef::file_problem_text(s.output, iodef::kTextCannotOpen, refusal.reason));
       return false;
     }
   }
@@ -172,8 +173,9 @@ bool dump_all(const Settings& s, iodef::MessageService& messages) {
     if (listed) written = closed && written && file->commit();
   }
   if (!written) {
-    messages.show_message(iodef::final_component(s.output) +
-                          std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+    messages.show_message(iodef::file_problem_text(
+        s.output == iodef::kStandardStream ? iodef::kStandardOutputName : s.output,
+        iodef::kTextCannotWrite, file->failure()));
   }
   return all_ok && written;
 }
