@@ -51,6 +51,8 @@ void start_run(Run& run, const RunOptions& options) {
   run.pointer_option =
       options.pointer_width == 16 || options.pointer_width == 32 ? options.pointer_width : 0;
   run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
+  // The input line of each record is kept only for a listing.
+  run.tables.keep_lines(run.writer.listener != nullptr);
 }
 
 // An H8 runs in normal mode, with 16-bit pointers, when every address the
