@@ -16,7 +16,8 @@ constexpr char kHex[] = "0123456789abcdef";
 constexpr size_t kFixedRoom = 128;
 
 char* put(char* p, std::string_view s) {
-  std::memcpy(p, s.data(), s.size());
+  // An empty view may hold no pointer at all (a bit field's empty prefix).
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
   return p + s.size();
 }
 
