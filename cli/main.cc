@@ -11,6 +11,7 @@
 #include "driver/conversion.h"
 #include "driver/interrupt_cleanup.h"
 #include "parser/table_dump.h"
+#include "writer/listing.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,6 +33,7 @@ constexpr const char* kFooter =
     "  iodefconv a.h b.h c.h                 writes a.io, b.io and c.io\n"
     "  iodefconv -o out/ a.h b.h             writes out/a.io and out/b.io\n"
     "  iodefconv - < a.h > a.io              standard input to standard output\n"
+    "  iodefconv --list iodefine.h           converts, and lists every line written\n"
     "  iodefconv --dump-tables iodefine.h    shows what the parser read\n"
     "\n"
     "An output is replaced only when its run completes: a failed run leaves\n"
@@ -52,6 +54,7 @@ struct Settings {
   bool compressed = false;
   bool no_auto_update = false;
   bool dump = false;
+  bool list = false;
   bool quiet = false;
   bool strict = false;
   bool no_warnings = false;
@@ -86,6 +89,10 @@ void define_options(CLI::App& app, Settings& s) {
                "parse INPUT and print the member, type and\n"
                "address tables instead of writing an .io file\n"
                "(to -o when given)");
+  app.add_flag("--list", s.list,
+               "also print a table of the lines written: header\n"
+               "line, address, width, mask or bits, and name\n"
+               "(not with an .io on standard output)");
   app.add_flag("-q,--quiet", s.quiet, "print nothing when a file was converted");
   app.add_flag("--strict", s.strict,
                "a file with warnings is not converted: exit\n"
@@ -137,7 +144,16 @@ bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
                                          job.output == iodef::kStandardStream};
     auto run = std::make_unique<iodef::Run>(messages);
     start_run(s, *run, job.input, messages);
-    if (!iodef::run_conversion(*run, options, streams)) {
+    iodef::Listing listing;
+    if (s.list) run->writer.listener = &listing;
+    const bool ok = iodef::run_conversion(*run, options, streams);
+    // The listing shows what the run wrote, also when the run failed after
+    // writing (a problem the user went on past).
+    if (s.list && listing.rows() > 0) {
+      if (jobs.size() > 1) iodef::write_console(stdout, "==> " + job.input + " <==\n");
+      iodef::write_console(stdout, listing.text());
+    }
+    if (!ok) {
       all_ok = false;
       continue;
     }
@@ -158,10 +174,11 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
   if (s.output == iodef::kStandardStream) {
     file = iodef::open_standard_output();
   } else if (!s.output.empty()) {
-    file = iodef::open_output_file(s.output);
+    iodef::OutputRefusal refusal;
+    file = iodef::open_output_file(s.output, nullptr, &refusal);
     if (!file) {
-      messages.show_message(iodef::final_component(s.output) +
-                            std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+      messages.show_message(
+          iodef::file_problem_text(s.output, iodef::kTextCannotOpen, refusal.reason));
       return false;
     }
   }
@@ -194,8 +211,9 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
     if (listed) written = closed && written && file->commit();
   }
   if (!written) {
-    messages.show_message(iodef::final_component(s.output) +
-                          std::string(iodef::load_text(iodef::kTextAnalysisFailed)));
+    messages.show_message(iodef::file_problem_text(
+        s.output == iodef::kStandardStream ? iodef::kStandardOutputName : s.output,
+        iodef::kTextCannotWrite, file->failure()));
   }
   return all_ok && written;
 }
@@ -211,6 +229,14 @@ int run_cli(int argc, char** argv) {
     const std::string refused = s.dump ? iodef::check_listing_output(s.inputs, s.output)
                                        : iodef::plan_jobs(s.inputs, s.output, jobs);
     if (!refused.empty()) throw CLI::ValidationError(refused);
+    if (s.list && s.dump) throw CLI::ValidationError("--list and --dump-tables: choose one");
+    // The listing goes to standard output, so the .io may not.
+    for (const iodef::Job& job : jobs) {
+      if (s.list && job.output == iodef::kStandardStream) {
+        throw CLI::ValidationError("--list: the .io file goes to standard output (" + job.input +
+                                   "); name it with -o");
+      }
+    }
     if (!s.dump && iodef::names_folder(s.output)) {
       const std::string failed = iodef::make_output_folder(s.output);
       if (!failed.empty()) throw CLI::ValidationError(failed);

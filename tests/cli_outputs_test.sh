@@ -65,7 +65,7 @@ safety_case "a missing input" -o d/keep.io missing.h
 "$cli" -o d/keep.io - <unreadable >out 2>err
 status=$?
 expect_status 1 "a read error (a folder on standard input)"
-expect_grep err "<stdin>$analysis_failed" "a read error"
+expect_grep err "<stdin>ファイルを読み込むことができませんでした。(Is a directory)" "a read error"
 check_kept "a read error"
 # A write error: the file size limit stops the writes (SIGXFSZ ignored).
 (
@@ -75,7 +75,7 @@ check_kept "a read error"
 )
 status=$?
 expect_status 1 "a write error (file size limit)"
-expect_grep err "big.h$analysis_failed" "a write error"
+expect_grep err "d/keep.ioファイルに書き込むことができませんでした。(File too large)" "a write error"
 check_kept "a write error"
 
 # An interrupted run: the tool waits for more input on a FIFO while its

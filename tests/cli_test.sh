@@ -57,18 +57,19 @@ run --version
 expect_status 0 "--version"
 expect_grep out "Ver 1.04" "--version"
 
-# --- an input that cannot be opened: message 107 after the file's name
+# --- an input that cannot be opened: message 107 after the file's path,
+# then the system's reason
 mkdir sub folder.h
 for input in missing.h sub/missing.h; do
   run "$input"
   expect_status 1 "$input"
-  expect_file err "missing.h$cannot_open" "$input"
+  expect_file err "$input$cannot_open(No such file or directory)" "$input"
   [ -s out ] && fail "$input: printed on standard output"
 done
 [ -e missing.io ] || [ -e sub/missing.io ] && fail "missing.h: an output file was created"
 run folder.h
 expect_status 1 "a folder as input"
-expect_file err "folder.h$cannot_open" "a folder as input"
+expect_file err "folder.h$cannot_open(Is a directory)" "a folder as input"
 
 # --- usage errors
 run
@@ -124,7 +125,7 @@ run bits.h missing.h second.h
 expect_status 1 "bits.h missing.h second.h"
 expect_file out "$converted bits.io
 $converted second.io" "bits.h missing.h second.h"
-expect_file err "missing.h$cannot_open" "bits.h missing.h second.h"
+expect_file err "missing.h$cannot_open(No such file or directory)" "bits.h missing.h second.h"
 cmp -s second.io expected-sh.io || fail "second.h: second.io differs from expected-sh.io"
 
 # --- nothing to write: message 118, exit status 1, and no output file
@@ -141,7 +142,7 @@ cp bits.h keep.h
 ln -s keep.h link.io
 run -o link.io keep.h
 expect_status 1 "output linked to the input"
-expect_file err "keep.h$analysis_failed" "output linked to the input"
+expect_file err "link.ioファイルは入力ファイルと同じファイルです。" "output linked to the input"
 cmp -s keep.h bits.h || fail "output linked to the input: the input changed"
 
 # --- syntax problems and the abort question

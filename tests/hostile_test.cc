@@ -372,24 +372,38 @@ TEST(Hostile, FilesThatCannotServe) {
   const bool have_socket = make_socket(tmp.path("socket.h"));
   const auto before = snapshot(tmp.dir());
 
-  const Log open_failed{"! in.h" + kOpenFailed};
-  const Log create_failed{"! in.h" + kAnalysisFailed};
+  // Each message names the file that failed by its own path, then the
+  // system's reason where there is one.
+  auto same = [](const std::string& path) {
+    return Log{"! " + path + "ファイルは入力ファイルと同じファイルです。"};
+  };
+  auto cannot_open = [](const std::string& path, const char* reason) {
+    return Log{"! " + path + kOpenFailed + "(" + reason + ")"};
+  };
   struct Case {
     const char* what;
     std::string input, output;
     Log log;
   } cases[] = {
-      {"output is the input", in, in, create_failed},
-      {"output is the input through a symbolic link", in, tmp.path("symlink.io"), create_failed},
-      {"output is the input through a hard link", in, tmp.path("hardlink.io"), create_failed},
+      {"output is the input", in, in, same(in)},
+      {"output is the input through a symbolic link", in, tmp.path("symlink.io"),
+       same(tmp.path("symlink.io"))},
+      {"output is the input through a hard link", in, tmp.path("hardlink.io"),
+       same(tmp.path("hardlink.io"))},
       {"input named through a link, output the file itself", tmp.path("symlink.io"), in,
-       create_failed},
-      {"output on a full device", in, "/dev/full", create_failed},
-      {"output in a missing folder", in, tmp.path("missing/out.io"), create_failed},
-      {"output is a folder", in, tmp.path("folder"), create_failed},
-      {"input is a folder", tmp.path("folder"), tmp.path("out.io"), open_failed},
-      {"input is missing", tmp.path("missing.h"), tmp.path("out.io"), open_failed},
-      {"input is a socket", tmp.path("socket.h"), tmp.path("out.io"), open_failed},
+       same(in)},
+      {"output on a full device", in, "/dev/full",
+       {"! /dev/fullファイルに書き込むことができませんでした。(No space left on device)"}},
+      {"output in a missing folder", in, tmp.path("missing/out.io"),
+       cannot_open(tmp.path("missing/out.io"), "No such file or directory")},
+      {"output is a folder", in, tmp.path("folder"),
+       cannot_open(tmp.path("folder"), "Is a directory")},
+      {"input is a folder", tmp.path("folder"), tmp.path("out.io"),
+       cannot_open(tmp.path("folder"), "Is a directory")},
+      {"input is missing", tmp.path("missing.h"), tmp.path("out.io"),
+       cannot_open(tmp.path("missing.h"), "No such file or directory")},
+      {"input is a socket", tmp.path("socket.h"), tmp.path("out.io"),
+       cannot_open(tmp.path("socket.h"), "No such device or address")},
   };
   for (const Case& c : cases) {
     if (std::string(c.what) == "input is a socket" && !have_socket) continue;
@@ -421,7 +435,8 @@ TEST(Hostile, OutputOnAFullDevice) {
   options.output_path = "/dev/full";
   options.file_name = "big.h";
   EXPECT_FALSE(run_conversion(*run, options));
-  EXPECT_EQ(messages.log(), Log{"! big.h" + kAnalysisFailed});
+  EXPECT_EQ(messages.log(),
+            Log{"! /dev/fullファイルに書き込むことができませんでした。(No space left on device)"});
 }
 
 // An input that opens but whose reading fails: the run ends before
@@ -437,8 +452,9 @@ TEST(Hostile, InputWhoseReadFails) {
   options.output_path = tmp.path("out.io");
   options.file_name = "in.h";
   EXPECT_FALSE(run_conversion(*run, options));
-  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
-  EXPECT_EQ(tmp.read("out.io"), "");
+  EXPECT_EQ(messages.log(),
+            Log{"! /proc/self/memファイルを読み込むことができませんでした。(Input/output error)"});
+  EXPECT_FALSE(tmp.exists("out.io"));
 }
 
 // An input without read permission cannot be opened, and an existing output

@@ -8,9 +8,31 @@
 namespace iodef {
 
 namespace {
-void report_file_problem(Run& run, int text_id) {
+// A problem of the whole run (nothing to write, out of memory): the input
+// header is named as the user chose it.
+void report_run_problem(Run& run, int text_id) {
   run.messages->show_message(run.file_name + std::string(load_text(text_id)));
   run.convert_ok = false;
+}
+
+// A file that could not be opened, read or written, named by its own path,
+// with the system's reason when there is one.
+void report_file_problem(Run& run, std::string_view path, int text_id, std::string_view reason) {
+  run.messages->show_message(file_problem_text(path, text_id, reason));
+  run.convert_ok = false;
+}
+
+// How the run's messages name its files: by their paths, or as the
+// standard streams. Without a path (streams given by the caller) the input
+// is named as the user chose it.
+struct FileNames {
+  std::string input;
+  std::string output;
+};
+
+FileNames file_names(const Run& run, const RunOptions& options, StandardStreams streams) {
+  return {streams.input || options.input_path.empty() ? run.file_name : options.input_path,
+          streams.output ? std::string(kStandardOutputName) : options.output_path};
 }
 
 void start_run(Run& run, const RunOptions& options) {
@@ -29,6 +51,8 @@ void start_run(Run& run, const RunOptions& options) {
   run.pointer_option =
       options.pointer_width == 16 || options.pointer_width == 32 ? options.pointer_width : 0;
   run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
+  // The input line of each record is kept only for a listing.
+  run.tables.keep_lines(run.writer.listener != nullptr);
 }
 
 // An H8 runs in normal mode, with 16-bit pointers, when every address the
@@ -79,7 +103,7 @@ void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
 
 // Parses the whole input, then writes the output; both streams are open.
 // The output is closed here; a result of true means every byte reached it.
-bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
+bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNames& names) {
   std::unique_ptr<TextInput> in;
   TextOutput out(output);
   run.output = &out;
@@ -90,21 +114,21 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
     if (!run.abort_run) {
       if (in->failed()) {
         // The parse saw only part of the input: write nothing from it.
-        report_file_problem(run, kTextAnalysisFailed);
+        report_file_problem(run, names.input, kTextCannotRead, input.failure());
         reported = true;
       } else {
         write_definitions(run);
         if (out.bytes_written() == 0) {
           note_nothing_written(run);
           deliver_warnings(run);
-          report_file_problem(run, kTextAnalysisFailed);
+          report_run_problem(run, kTextAnalysisFailed);
           reported = true;
         }
       }
     }
   } catch (const std::exception&) {
     // Out of memory, or names beyond what the tables can address.
-    report_file_problem(run, kTextAnalysisFailed);
+    report_run_problem(run, kTextAnalysisFailed);
     reported = true;
   }
   deliver_warnings(run);
@@ -117,20 +141,21 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output) {
     closed = false;  // the last write failed: the output is incomplete
   }
   if (!closed && !reported) {
-    report_file_problem(run, kTextAnalysisFailed);
+    report_file_problem(run, names.output, kTextCannotWrite, output.failure());
     reported = true;
   }
   // The output stands when the run went through to the end: on success,
   // and also when the user chose to go on past a problem. After an abort
   // or a file problem, what was there before stays.
   if (!reported && !run.abort_run && !output.commit()) {
-    report_file_problem(run, kTextAnalysisFailed);
+    report_file_problem(run, names.output, kTextCannotWrite, output.failure());
   }
   return run.convert_ok;
 }
 
-std::unique_ptr<FileSource> open_input(const RunOptions& options, bool standard) {
-  return standard ? open_standard_input() : open_input_file(options.input_path);
+std::unique_ptr<FileSource> open_input(const RunOptions& options, bool standard,
+                                       std::string* reason) {
+  return standard ? open_standard_input() : open_input_file(options.input_path, reason);
 }
 }  // namespace
 
@@ -169,18 +194,23 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
 
 bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams) {
   start_run(run, options);
-  std::unique_ptr<FileSource> input = open_input(options, streams.input);
+  const FileNames names = file_names(run, options, streams);
+  std::string reason;
+  std::unique_ptr<FileSource> input = open_input(options, streams.input, &reason);
   if (!input) {
-    report_file_problem(run, kTextCannotOpen);
+    report_file_problem(run, names.input, kTextCannotOpen, reason);
     return false;
   }
+  OutputRefusal refusal;
   std::unique_ptr<FileSink> output =
-      streams.output ? open_standard_output() : open_output_file(options.output_path, input.get());
+      streams.output ? open_standard_output()
+                     : open_output_file(options.output_path, input.get(), &refusal);
   if (!output) {
-    report_file_problem(run, kTextAnalysisFailed);
+    report_file_problem(run, names.output, refusal.is_input ? kTextIsTheInput : kTextCannotOpen,
+                        refusal.reason);
     return false;  // the input closes as it goes out of scope
   }
-  bool ok = parse_and_write(run, *input, *output);
+  bool ok = parse_and_write(run, *input, *output, names);
   input.reset();  // input first, then output
   output.reset();
   return ok;
@@ -188,9 +218,11 @@ bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams
 
 bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
   start_run(run, options);
-  std::unique_ptr<FileSource> input = open_input(options, standard_input);
+  const FileNames names = file_names(run, options, {standard_input, false});
+  std::string reason;
+  std::unique_ptr<FileSource> input = open_input(options, standard_input, &reason);
   if (!input) {
-    report_file_problem(run, kTextCannotOpen);
+    report_file_problem(run, names.input, kTextCannotOpen, reason);
     return false;
   }
   std::unique_ptr<TextInput> in;
@@ -198,17 +230,19 @@ bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
     parse_input(run, *input, in);
     if (!run.abort_run && !in->failed()) check_parsed_header(run);
   } catch (const std::exception&) {
-    report_file_problem(run, kTextAnalysisFailed);
+    report_run_problem(run, kTextAnalysisFailed);
   }
   deliver_warnings(run);
   run.input = nullptr;
-  if (in && in->failed() && run.convert_ok) report_file_problem(run, kTextAnalysisFailed);
+  if (in && in->failed() && run.convert_ok) {
+    report_file_problem(run, names.input, kTextCannotRead, input->failure());
+  }
   return run.convert_ok;
 }
 
 bool run_conversion_on(Run& run, const RunOptions& options, ByteSource& input, ByteSink& output) {
   start_run(run, options);
-  return parse_and_write(run, input, output);
+  return parse_and_write(run, input, output, file_names(run, options, {}));
 }
 
 bool convert_memory(Run& run, std::string_view input, const RunOptions& options,

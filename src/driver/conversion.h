@@ -22,8 +22,14 @@ struct StandardStreams {
   bool output = false;
 };
 
+// How messages name standard output (standard input is named by the run's
+// file_name, which the front end sets).
+inline constexpr const char* kStandardOutputName = "<stdout>";
+
 // Converts options.input_path into options.output_path. True on success;
-// false after the user has been told why through run.messages.
+// false after the user has been told why through run.messages. A file that
+// cannot be opened, read or written is named by its path, with the
+// system's reason; a header that gives nothing to write, by file_name.
 //
 // The output keeps its old bytes unless the run goes through to the end:
 // on success, or after the user chose to go on past a problem (the result
@@ -33,8 +39,8 @@ struct StandardStreams {
 bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams = {});
 
 // The same run over an input and output given as byte streams (the paths of
-// `options` are not used); the output's commit() is called when the output
-// is to stand.
+// `options` only name them in messages); the output's commit() is called
+// when the output is to stand.
 bool run_conversion_on(Run& run, const RunOptions& options, ByteSource& input, ByteSink& output);
 
 // The same run from memory to memory: `output` receives the file's bytes.

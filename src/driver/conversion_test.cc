@@ -40,6 +40,9 @@ constexpr const char* kTwoProblems =
 
 const std::string kOpenFailed = "ファイルを開くことができませんでした。";
 const std::string kAnalysisFailed = "ファイルの解析に失敗しました。";
+const std::string kReadFailed = "ファイルを読み込むことができませんでした。";
+const std::string kWriteFailed = "ファイルに書き込むことができませんでした。";
+const std::string kIsTheInput = "ファイルは入力ファイルと同じファイルです。";
 
 class Conversion : public ::testing::Test {
  protected:
@@ -61,18 +64,22 @@ class Conversion : public ::testing::Test {
 
 TEST_F(Conversion, MissingInputIsReportedAndCreatesNoOutput) {
   std::filesystem::create_directory(tmp.path("folder"));
+  // The input is named by its path, with the system's reason; an empty
+  // path is tried by no system, and the message starts with the text.
   struct Case {
-    std::string input, file_name;
+    std::string input, file_name, message;
   } cases[] = {
-      {tmp.path("missing.h"), "missing.h"},
-      {tmp.path("missing.h"), ""},
-      {tmp.path("folder"), "folder"},
-      {"", ""},
+      {tmp.path("missing.h"), "missing.h",
+       tmp.path("missing.h") + kOpenFailed + "(No such file or directory)"},
+      {tmp.path("missing.h"), "",
+       tmp.path("missing.h") + kOpenFailed + "(No such file or directory)"},
+      {tmp.path("folder"), "folder", tmp.path("folder") + kOpenFailed + "(Is a directory)"},
+      {"", "", kOpenFailed},
   };
   for (const Case& c : cases) {
     messages.clear();
     EXPECT_FALSE(convert(options(c.input, tmp.path("new.io"), c.file_name))) << c.input;
-    EXPECT_EQ(messages.log(), Log{"! " + c.file_name + kOpenFailed});
+    EXPECT_EQ(messages.log(), Log{"! " + c.message});
     EXPECT_FALSE(tmp.exists("new.io"));
     EXPECT_FALSE(run->convert_ok);
   }
@@ -85,18 +92,23 @@ TEST_F(Conversion, MissingInputIsReportedAndCreatesNoOutput) {
 TEST_F(Conversion, UncreatableOutputIsReported) {
   const std::string in = tmp.write("in.h", kOneBlock);
   std::filesystem::create_directory(tmp.path("folder"));
+  // The output is named by its own path, never the input's name.
   struct Case {
-    std::string output, file_name;
+    std::string output, file_name, message;
   } cases[] = {
-      {tmp.path("no/such/dir/out.io"), "in.h"},
-      {tmp.path("no/such/dir/out.io"), ""},
-      {tmp.path("folder"), "in.h"},
-      {"", "in.h"},
+      {tmp.path("no/such/dir/out.io"), "in.h",
+       tmp.path("no/such/dir/out.io") + kOpenFailed + "(No such file or directory)"},
+      {tmp.path("no/such/dir/out.io"), "",
+       tmp.path("no/such/dir/out.io") + kOpenFailed + "(No such file or directory)"},
+      {tmp.path("folder"), "in.h", tmp.path("folder") + kOpenFailed + "(Is a directory)"},
+      {tmp.path("in.h/out.io"), "in.h",
+       tmp.path("in.h/out.io") + kOpenFailed + "(Not a directory)"},
+      {"", "in.h", kOpenFailed},
   };
   for (const Case& c : cases) {
     messages.clear();
     EXPECT_FALSE(convert(options(in, c.output, c.file_name))) << c.output;
-    EXPECT_EQ(messages.log(), Log{"! " + c.file_name + kAnalysisFailed});
+    EXPECT_EQ(messages.log(), Log{"! " + c.message});
   }
   EXPECT_EQ(tmp.read("in.h"), kOneBlock);
   EXPECT_TRUE(std::filesystem::is_directory(tmp.path("folder")));
@@ -118,13 +130,13 @@ TEST_F(Conversion, OutputNamingTheInputLeavesTheInputUnchanged) {
   for (const std::string& out : names) {
     messages.clear();
     EXPECT_FALSE(convert(options(in, out))) << out;
-    EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed}) << out;
+    EXPECT_EQ(messages.log(), Log{"! " + out + kIsTheInput}) << out;
     EXPECT_EQ(tmp.read("in.h"), kOneBlock) << out;
   }
   // The same holds when the input is named through the link.
   messages.clear();
   EXPECT_FALSE(convert(options(tmp.path("symlink.io"), in)));
-  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+  EXPECT_EQ(messages.log(), Log{"! " + in + kIsTheInput});
   EXPECT_EQ(tmp.read("in.h"), kOneBlock);
 }
 
@@ -203,7 +215,7 @@ TEST_F(Conversion, ReplacedOutputKeepsItsModeAndLinks) {
   if (access(out.c_str(), W_OK) != 0) {
     messages.clear();
     EXPECT_FALSE(convert(options(in, out)));
-    EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+    EXPECT_EQ(messages.log(), Log{"! " + out + kOpenFailed + "(Permission denied)"});
   }
 }
 
@@ -238,13 +250,13 @@ TEST_F(Conversion, WriteErrorOnTheOutputIsAFailure) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
 
   EXPECT_FALSE(convert(options(tmp.write("in.h", kOneBlock), "/dev/full")));
-  EXPECT_EQ(messages.log(), Log{"! in.h" + kAnalysisFailed});
+  EXPECT_EQ(messages.log(), Log{"! /dev/full" + kWriteFailed + "(No space left on device)"});
 }
 
-// A source that delivers some bytes and then fails.
+// A source that delivers some bytes (if any) and then fails.
 class FailingSource : public ByteSource {
  public:
-  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)), done_(bytes_.empty()) {}
   long read(char* buf, size_t n) override {
     if (done_) return -1;
     done_ = true;
@@ -255,7 +267,7 @@ class FailingSource : public ByteSource {
 
  private:
   std::string bytes_;
-  bool done_ = false;
+  bool done_;
 };
 
 // A sink whose writes or whose close fail.
@@ -285,7 +297,7 @@ TEST_F(Conversion, ReadErrorOnTheInputIsAFailure) {
     std::string out;
     MemorySink sink(out);
     EXPECT_FALSE(run_conversion_on(*run, options("", "", "r.h"), in, sink)) << before;
-    EXPECT_EQ(messages.log(), Log{"! r.h" + kAnalysisFailed}) << before;
+    EXPECT_EQ(messages.log(), Log{"! r.h" + kReadFailed}) << before;
     EXPECT_EQ(out, "") << before;  // nothing is written from a partial parse
   }
 }
@@ -298,8 +310,8 @@ TEST_F(Conversion, WriteOrCloseErrorOnTheOutputIsAFailure) {
     messages.clear();
     MemorySource in(kOneBlock);
     FailingSink sink(c.fail_write, c.fail_close);
-    EXPECT_FALSE(run_conversion_on(*run, options("", "", "c.h"), in, sink));
-    EXPECT_EQ(messages.log(), Log{"! c.h" + kAnalysisFailed});
+    EXPECT_FALSE(run_conversion_on(*run, options("", "out.io", "c.h"), in, sink));
+    EXPECT_EQ(messages.log(), Log{"! out.io" + kWriteFailed});
     EXPECT_EQ(sink.closes, 1);
   }
 }
@@ -312,7 +324,7 @@ TEST_F(Conversion, WriteErrorEndsTheWalk) {
       "#define A (*(volatile struct st_a *)0x1000)\n");
   FailingSink sink(true, false);
   EXPECT_FALSE(run_conversion_on(*run, options("", "", "big.h"), in, sink));
-  EXPECT_EQ(messages.log(), Log{"! big.h" + kAnalysisFailed});
+  EXPECT_EQ(messages.log(), Log{"! " + kWriteFailed});
   EXPECT_EQ(sink.writes, 1);
   EXPECT_EQ(sink.closes, 1);
 }

@@ -31,11 +31,17 @@ void ask_abort(Run& run, const std::string& msg, int32_t line) {
 }
 }  // namespace
 
-void advance_index_b(Run& run) { advance(run, run.tables.index_b, kTextIndexBFull); }
+// Every kept member record passes here: its input line is noted (when a
+// listing asks for it) as the line the reader has reached.
+void advance_index_b(Run& run) {
+  run.tables.set_line(run.tables.index_b, run.reader.line_number);
+  advance(run, run.tables.index_b, kTextIndexBFull);
+}
 
 // A kept type entry or address record becomes visible to the lookups.
 void advance_index_i(Run& run) {
-  if (advance(run, run.tables.index_i, kTextIndexIFull)) run.tables.kept_type(run.tables.index_i - 1);
+  if (advance(run, run.tables.index_i, kTextIndexIFull))
+    run.tables.kept_type(run.tables.index_i - 1);
 }
 
 void advance_index_d(Run& run) {

@@ -22,4 +22,15 @@ std::string_view load_text(int id) {
   return {};
 }
 
+std::string file_problem_text(std::string_view name, int text_id, std::string_view reason) {
+  std::string text(name);
+  text += load_text(text_id);
+  if (!reason.empty()) {
+    text += '(';
+    text += reason;
+    text += ')';
+  }
+  return text;
+}
+
 }  // namespace iodef

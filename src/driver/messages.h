@@ -27,6 +27,9 @@ enum TextId : int {
   kTextAnalysisFailed = 118,
   kTextAbortQuestion = 119,
   kTextFailedAtLine = 120,
+  kTextCannotWrite = 131,
+  kTextCannotRead = 132,
+  kTextIsTheInput = 133,
 };
 
 // The text with the given id (UTF-8), or an empty text for an unknown id.
@@ -38,6 +41,11 @@ struct Problem {
   std::string_view text;
   int32_t line = 0;
 };
+
+// A file that could not serve: `name` (the file's path as given) directly
+// followed by the text, then the system's reason in parentheses when there
+// is one: "out/x.ioファイルを開くことができませんでした。(Permission denied)".
+std::string file_problem_text(std::string_view name, int text_id, std::string_view reason);
 
 // Implemented by each front end: the command line prints and reads a
 // terminal, the Windows dialog shows message boxes, tests script the answers.

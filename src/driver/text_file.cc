@@ -1,6 +1,7 @@
 #include "driver/text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -15,8 +16,6 @@
 #else
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace iodef {
@@ -51,8 +50,46 @@ std::wstring widen(const std::string& s) {
   MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
   return w;
 }
+
+// The system's words for a Windows error: the C library's text where the
+// error has an errno counterpart (the same words as on other systems),
+// else the system's own message.
+std::string windows_reason(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return system_reason(ENOENT);
+    case ERROR_ACCESS_DENIED:
+      return system_reason(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return system_reason(ENOSPC);
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason;
+  if (n > 0 && text) {
+    int k =
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    reason.resize(static_cast<size_t>(k));
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), reason.data(), k, nullptr, nullptr);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+      reason.pop_back();
+    }
+  }
+  if (text) LocalFree(text);
+  return reason.empty() ? "error " + std::to_string(code) : reason;
+}
 #endif
 }  // namespace
+
+std::string system_reason(int error_number) { return std::strerror(error_number); }
 
 long MemorySource::read(char* buf, size_t n) {
   size_t k = std::min(n, bytes_.size() - pos_);
@@ -72,8 +109,12 @@ long FileSource::read(char* buf, size_t n) {
     replay_pos_ += k;
     return static_cast<long>(k);
   }
+  errno = 0;
   size_t k = std::fread(buf, 1, n, f_);
-  if (k == 0 && std::ferror(f_)) return -1;
+  if (k == 0 && std::ferror(f_)) {
+    if (failure_.empty()) failure_ = system_reason(errno != 0 ? errno : EIO);
+    return -1;
+  }
   if (!owned_) copy_.append(buf, k);
   if (replaying_) replay_pos_ += k;
   return static_cast<long>(k);
@@ -97,25 +138,45 @@ FileSink::~FileSink() {
   discard();
 }
 
-bool FileSink::write(const char* data, size_t n) { return std::fwrite(data, 1, n, f_) == n; }
+bool FileSink::failed(std::string reason) {
+  if (failure_.empty()) failure_ = std::move(reason);
+  return false;
+}
+
+bool FileSink::write(const char* data, size_t n) {
+  errno = 0;
+  if (std::fwrite(data, 1, n, f_) == n) return true;
+  return failed(system_reason(errno != 0 ? errno : EIO));
+}
 
 bool FileSink::close() {
   std::FILE* f = f_;
   f_ = nullptr;
+  errno = 0;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  if (!ok) failed(system_reason(errno != 0 ? errno : EIO));
   if (!owned_) return ok;
-  return std::fclose(f) == 0 && ok;
+  errno = 0;
+  if (std::fclose(f) != 0) return failed(system_reason(errno != 0 ? errno : EIO));
+  return ok;
 }
 
 #ifdef _WIN32
 // Windows: the input is opened denying writers, so an output that is the
 // same file (also through a link) cannot be opened for writing.
-std::unique_ptr<FileSource> open_input_file(const std::string& path) {
+std::unique_ptr<FileSource> open_input_file(const std::string& path, std::string* reason) {
   if (path.empty()) return nullptr;
   DWORD attr = GetFileAttributesW(widen(path).c_str());
-  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (reason) *reason = system_reason(EISDIR);
+    return nullptr;
+  }
+  errno = 0;
   std::FILE* f = _wfsopen(widen(path).c_str(), L"rb", _SH_DENYWR);
-  if (!f) return nullptr;
+  if (!f) {
+    if (reason) *reason = errno != 0 ? system_reason(errno) : windows_reason(GetLastError());
+    return nullptr;
+  }
   return std::make_unique<FileSource>(f);
 }
 
@@ -148,11 +209,18 @@ std::wstring temporary_name(const std::wstring& target) {
 }
 }  // namespace
 
-std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource*) {
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource*,
+                                           OutputRefusal* why) {
+  auto refuse = [&](std::string reason) -> std::unique_ptr<FileSink> {
+    if (why) why->reason = std::move(reason);
+    return nullptr;
+  };
   if (path.empty()) return nullptr;
   std::wstring target = widen(path);
   DWORD attr = GetFileAttributesW(target.c_str());
-  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    return refuse(system_reason(EISDIR));
+  }
   // An output that exists must be free for writing: not read-only, not in
   // use, and not the input (which is open denying writers).
   bool exists = false;
@@ -170,11 +238,14 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
     CloseHandle(h);
     if (!disk) {
       // A device (NUL, CON) or a pipe: written directly.
+      errno = 0;
       std::FILE* f = _wfsopen(target.c_str(), L"wb", _SH_DENYNO);
-      return f ? std::make_unique<FileSink>(f, true) : nullptr;
+      return f ? std::make_unique<FileSink>(f, true) : refuse(system_reason(errno ? errno : EIO));
     }
-  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return nullptr;
+  } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+    // In use: by another program, or as the input of this run (which is
+    // open denying writers).
+    return refuse(windows_reason(error));
   }
   std::wstring temp;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -184,7 +255,7 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (h == INVALID_HANDLE_VALUE) return refuse(windows_reason(GetLastError()));
   note_temporary_output(temp);
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
   std::FILE* f = fd >= 0 ? _wfdopen(fd, L"wb") : nullptr;
@@ -195,7 +266,7 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
       CloseHandle(h);
     DeleteFileW(temp.c_str());
     forget_temporary_output();
-    return nullptr;
+    return refuse(system_reason(EIO));
   }
   return std::make_unique<FileSink>(f, true, temp, target, exists);
 }
@@ -206,6 +277,7 @@ bool FileSink::commit() {
   bool ok = replaces_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   if (!ok) ok = MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) failed(windows_reason(GetLastError()));
   if (ok) {
     forget_temporary_output();
     temp_.clear();
@@ -221,14 +293,19 @@ void FileSink::discard() {
   temp_.clear();
 }
 #else
-std::unique_ptr<FileSource> open_input_file(const std::string& path) {
+std::unique_ptr<FileSource> open_input_file(const std::string& path, std::string* reason) {
+  auto refuse = [&](int error_number) -> std::unique_ptr<FileSource> {
+    if (reason) *reason = system_reason(error_number);
+    return nullptr;
+  };
   if (path.empty()) return nullptr;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
+  if (!f) return refuse(errno);
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
     std::fclose(f);
-    return nullptr;
+    return refuse(error_number);
   }
   return std::make_unique<FileSource>(f);
 }
@@ -264,27 +341,33 @@ std::string resolve_links(std::string path) {
 
 // POSIX has no sharing modes: the output is refused when it is the file
 // that is open as the input (same device and inode, so links count too).
-std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource* input) {
+std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSource* input,
+                                           OutputRefusal* why) {
+  auto refuse = [&](int error_number) -> std::unique_ptr<FileSink> {
+    if (why) why->reason = system_reason(error_number);
+    return nullptr;
+  };
   if (path.empty()) return nullptr;
   const std::string target = resolve_links(path);
-  if (target.empty()) return nullptr;
+  if (target.empty()) return refuse(ELOOP);
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists) {
     struct stat in_st;
-    if (S_ISDIR(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
     if (input && fstat(fileno(input->file()), &in_st) == 0 && in_st.st_dev == st.st_dev &&
         in_st.st_ino == st.st_ino) {
+      if (why) why->is_input = true;
       return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe (/dev/null, a FIFO): written directly.
       std::FILE* f = std::fopen(target.c_str(), "wb");
-      return f ? std::make_unique<FileSink>(f, true) : nullptr;
+      return f ? std::make_unique<FileSink>(f, true) : refuse(errno);
     }
-    if (access(target.c_str(), W_OK) != 0) return nullptr;  // read-only stays so
+    if (access(target.c_str(), W_OK) != 0) return refuse(errno);  // read-only stays so
   } else if (errno != ENOENT) {
-    return nullptr;
+    return refuse(errno);
   }
   const size_t base = target.rfind('/') + 1;  // 0 when there is no folder part
   std::string temp = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
@@ -292,7 +375,7 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
   {
     InterruptHold hold;
     fd = mkstemp(temp.data());
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refuse(errno);
     note_temporary_output(temp);
   }
   // The permissions of the output it replaces, or those a new file gets.
@@ -307,13 +390,15 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
     umask(mask);
     mode = 0666 & ~mask;
   }
+  errno = 0;
   std::FILE* f = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
+    const int error_number = errno != 0 ? errno : EIO;
     ::close(fd);
     InterruptHold hold;
     unlink(temp.c_str());
     forget_temporary_output();
-    return nullptr;
+    return refuse(error_number);
   }
   return std::make_unique<FileSink>(f, true, temp, target, exists);
 }
@@ -322,6 +407,7 @@ bool FileSink::commit() {
   if (temp_.empty()) return true;
   InterruptHold hold;
   if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    failed(system_reason(errno));
     discard();
     return false;
   }

@@ -14,6 +14,9 @@
 
 namespace iodef {
 
+// The system's own words for an errno value ("Permission denied").
+std::string system_reason(int error_number);
+
 // Raw bytes in. read() gives the number of bytes delivered, 0 at the end,
 // or -1 on a read error.
 class ByteSource {
@@ -22,6 +25,8 @@ class ByteSource {
   virtual long read(char* buf, size_t n) = 0;
   // Starts again from the first byte; false when the source cannot.
   virtual bool rewind() { return false; }
+  // After a read error: why, in the system's words; empty when not known.
+  virtual std::string failure() const { return {}; }
 };
 
 // Raw bytes out. The calls return false on an error.
@@ -34,6 +39,9 @@ class ByteSink {
   // to stand: a sink that writes in place of an existing file puts its
   // bytes there now. A sink dropped without commit() leaves what was there.
   virtual bool commit() { return true; }
+  // After a failed call: why the first one failed, in the system's words;
+  // empty when not known.
+  virtual std::string failure() const { return {}; }
 };
 
 class MemorySource : public ByteSource {
@@ -73,11 +81,13 @@ class FileSource : public ByteSource {
   ~FileSource() override;
   long read(char* buf, size_t n) override;
   bool rewind() override;
+  std::string failure() const override { return failure_; }
   std::FILE* file() const { return f_; }
 
  private:
   std::FILE* f_;
   bool owned_;
+  std::string failure_;
   std::string copy_;       // what a stream that is not owned delivered
   size_t replay_pos_ = 0;  // the next byte of copy_ to deliver again
   bool replaying_ = false;
@@ -107,21 +117,26 @@ class FileSink : public ByteSink {
   bool write(const char* data, size_t n) override;
   bool close() override;
   bool commit() override;
+  std::string failure() const override { return failure_; }
   // The temporary file while there is one, else empty.
   const NativePath& temporary_path() const { return temp_; }
 
  private:
   void discard();
+  // Keeps the reason of the first failure; returns false.
+  bool failed(std::string reason);
   std::FILE* f_;
   bool owned_;
   NativePath temp_;
   NativePath target_;
   bool replaces_;
+  std::string failure_;
 };
 
 // Opens the input file; null when it cannot be opened or is not a regular
-// file (a folder, for example). Paths are UTF-8.
-std::unique_ptr<FileSource> open_input_file(const std::string& path);
+// file (a folder, for example), and then `reason` (when given) says why in
+// the system's words, or stays empty for an empty path. Paths are UTF-8.
+std::unique_ptr<FileSource> open_input_file(const std::string& path, std::string* reason = nullptr);
 
 // Standard input, read as bytes.
 std::unique_ptr<FileSource> open_standard_input();
@@ -130,9 +145,15 @@ std::unique_ptr<FileSource> open_standard_input();
 // link is written through: the file it names is replaced, the link stays.
 // Null when the output cannot be created or written (its folder is
 // missing, it is a folder or read-only, it is in use) or when it is the
-// same file as `input` (also through a link); nothing is touched then.
+// same file as `input` (also through a link); nothing is touched then, and
+// `why` (when given) says which.
+struct OutputRefusal {
+  bool is_input = false;  // the output is the input file
+  std::string reason;     // else the system's words; empty when not known
+};
 std::unique_ptr<FileSink> open_output_file(const std::string& path,
-                                           const FileSource* input = nullptr);
+                                           const FileSource* input = nullptr,
+                                           OutputRefusal* why = nullptr);
 
 // Standard output, written as bytes; left open at the end.
 std::unique_ptr<FileSink> open_standard_output();

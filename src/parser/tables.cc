@@ -10,6 +10,7 @@ void Tables::clear() {
   types_.clear();
   addresses_.clear();
   names_.clear();
+  lines_.clear();
   tag_index_.clear();
   address_index_.clear();
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "parser/first_index.h"
 #include "parser/name_arena.h"
@@ -112,6 +113,7 @@ struct MemberCopy {
   MemberRecord record;
   MemberExtra extra;
   ArrayDims dims;
+  int32_t line = 0;  // see Tables::line
 };
 
 struct TypeEntry {
@@ -175,11 +177,30 @@ class Tables {
   AddressRecord& cur_address() { return address_at(index_d); }
 
   // Whole member records, extra fields included: copies, moves and resets.
-  MemberCopy load_member(int32_t i) const { return MemberCopy{member(i), extra(i), dims_.get(i)}; }
+  MemberCopy load_member(int32_t i) const {
+    return MemberCopy{member(i), extra(i), dims_.get(i), line(i)};
+  }
   void store_member(int32_t i, const MemberCopy& m) {
     member_at(i) = m.record;
     extras_.put(i, m.extra);
     dims_.put(i, m.dims);
+    set_line(i, m.line);
+  }
+
+  // The input line of each member record, kept only while keep_lines is on
+  // (the listing of the output shows it); 0 when not known. A line moves
+  // with its record. Kept apart, so the records stay 32 bytes.
+  void keep_lines(bool keep) {
+    keep_lines_ = keep;
+    lines_.clear();
+  }
+  void set_line(int32_t i, int32_t line) {
+    if (!keep_lines_ || i < 0) return;
+    if (static_cast<size_t>(i) >= lines_.size()) lines_.resize(static_cast<size_t>(i) + 1);
+    lines_[static_cast<size_t>(i)] = line;
+  }
+  int32_t line(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < lines_.size() ? lines_[static_cast<size_t>(i)] : 0;
   }
   void copy_member(int32_t to, int32_t from) { store_member(to, load_member(from)); }
   void clear_member(int32_t i) { store_member(i, MemberCopy{}); }
@@ -209,6 +230,8 @@ class Tables {
   RecordStore<TypeEntry> types_;
   RecordStore<AddressRecord> addresses_;
   NameArena names_;
+  std::vector<int32_t> lines_;
+  bool keep_lines_ = false;
   // First index of each tag and address name among the kept records.
   FirstIndex tag_index_;
   FirstIndex address_index_;

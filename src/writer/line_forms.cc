@@ -16,7 +16,8 @@ constexpr char kHex[] = "0123456789abcdef";
 constexpr size_t kFixedRoom = 128;
 
 char* put(char* p, std::string_view s) {
-  if (!s.empty()) std::memcpy(p, s.data(), s.size());  // an empty view may hold no pointer
+  // An empty view may hold no pointer at all (a bit field's empty prefix).
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
   return p + s.size();
 }
 
@@ -77,6 +78,22 @@ char* put_binary_mask(char* p, uint32_t value) {
   return p;
 }
 
+// Tells the run's listener of a line just written: `prefix` and `name`,
+// and "[index]" for index >= 0, make its name.
+[[gnu::noinline]] void list_line(Run& run, std::string_view prefix, std::string_view name,
+                                 long long index, uint32_t address, uint32_t mask, int32_t width,
+                                 bool bit_field) {
+  std::string full(prefix);
+  full += name;
+  if (index >= 0) {
+    full += '[';
+    full += std::to_string(index);
+    full += ']';
+  }
+  run.writer.listener->line_written(
+      ListedLine{run.tables.line(run.writer.line_record), full, address, mask, width, bit_field});
+}
+
 void end_line(Run& run, char* p, std::string_view attr) {
   *p++ = ',';
   p = put(p, attr);
@@ -107,6 +124,8 @@ void write_hex_line(Run& run, std::string_view name, long long index, uint32_t a
   *p++ = ',';
   p = put_width(p, width);
   end_line(run, p, run.port_attr);
+  if (run.writer.listener) [[unlikely]]
+    list_line(run, run.writer.element_prefix, name, index, address, mask, width, false);
 }
 
 void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
@@ -119,6 +138,8 @@ void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32
   *p++ = ',';
   p = put_width(p, width);
   end_line(run, p, run.bit_attr);
+  if (run.writer.listener) [[unlikely]]
+    list_line(run, {}, name, -1, address, mask, width, true);
 }
 
 void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits) {
@@ -132,6 +153,14 @@ void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bit
     p = put(p, ",0x000000ff, 8");
   }
   end_line(run, p, run.port_attr);
+  if (run.writer.listener) [[unlikely]] {
+    const uint32_t mask = bits == 32 ? 0xffffffffu : bits == 16 ? 0xffffu : 0xffu;
+    list_line(run, run.writer.element_prefix, name, -1, address, mask,
+              bits == 32   ? 32
+              : bits == 16 ? 16
+                           : 8,
+              false);
+  }
 }
 
 }  // namespace iodef

@@ -45,6 +45,7 @@ void write_member(Run& run, uint32_t base, int32_t r) {
   // registers add names to the arena.
   const std::string_view name = t.text(m.name);
   if (writes_nothing(name)) return;
+  w.line_record = r;
 
   // Halves: the first of a pair regroups the union's records, and the halves
   // H and L are named after the union.

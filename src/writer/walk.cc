@@ -47,6 +47,7 @@ void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
   // The line is as wide as the union (its size in bytes); a union larger
   // than 4 bytes still takes the 32-bit form.
   const int32_t bytes = m.width;
+  run.writer.line_record = r;
   write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset),
                    bytes > 2    ? 32
                    : bytes == 2 ? 16

@@ -4,13 +4,37 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parser/tables.h"
 
 namespace iodef {
 
+// One line of the output as a listing sees it.
+struct ListedLine {
+  int32_t source_line;    // the input line of the record it comes from; 0: not known
+  std::string_view name;  // the name field, without its padding
+  uint32_t address;
+  uint32_t mask;
+  int32_t width;
+  bool bit_field;  // the mask is written in binary digits
+};
+
+// Told of every line the writer writes (the --list of the command line).
+class LineListener {
+ public:
+  virtual ~LineListener() = default;
+  virtual void line_written(const ListedLine& line) = 0;
+};
+
 struct WriterState {
+  // Told of every line written; null in a run without a listing. The
+  // front end sets it before the run; the reset keeps it.
+  LineListener* listener = nullptr;
+  // The member record whose lines are being written (for the listener).
+  int32_t line_record = -1;
+
   // Name of the union register met last; names the halves H and L.
   std::string view_prefix;
   // The address record whose block is being written.

@@ -126,7 +126,9 @@ TEST_F(DialogLogicTest, FailedRunNamesThePickedFileThenEmptiesTheFields) {
   EXPECT_FALSE(logic_.convert(view_, *run_));
 
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0], "missing.h" + std::string(load_text(kTextCannotOpen)));
+  // The box names the file by its path and gives the system's reason.
+  EXPECT_EQ(messages_.shown[0],
+            missing + std::string(load_text(kTextCannotOpen)) + "(No such file or directory)");
   EXPECT_FALSE(messages_.fields_enabled_when_shown[0]);  // disabled during the run
   EXPECT_TRUE(view_.successes.empty());
   EXPECT_EQ(view_.input, "");
