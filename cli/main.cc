@@ -50,6 +50,7 @@ struct Settings {
   std::vector<std::string> inputs;
   std::string output;
   std::string cpu = "sh";
+  int pointer_width = 0;  // 0: from the header
   std::string on_problem;
   bool compressed = false;
   bool no_auto_update = false;
@@ -74,6 +75,11 @@ void define_options(CLI::App& app, Settings& s) {
   app.add_option("-c,--cpu", s.cpu,
                  "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
       ->check(CLI::IsMember({"sh", "h8"}, CLI::ignore_case));
+  app.add_option("--pointer-width", s.pointer_width,
+                 "width of pointer members: 16 or 32 bits; by\n"
+                 "default 32, and 16 for an H8 whose addresses all\n"
+                 "lie below 0x10000 (normal mode)")
+      ->check(CLI::IsMember({16, 32}));
   app.add_flag("-p,--compressed", s.compressed,
                "show the ports compressed (display flag false,\nnot true)");
   app.add_flag("-j,--no-auto-update", s.no_auto_update,
@@ -119,6 +125,7 @@ iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
   options.input_path = job.input;
   options.output_path = job.output;
   options.cpu_type = (s.cpu == "h8" || s.cpu == "H8") ? 1 : 0;
+  options.pointer_width = s.pointer_width;
   options.file_name = job.file_name;
   options.display_flag = s.compressed ? "false" : "true";
   options.port_attr = s.no_auto_update ? "0x03" : "0x07";

@@ -10,7 +10,7 @@ install(TARGETS iodefconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${IODEF_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completion/iodefconv.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME iodefconv)
-install(FILES README.md CHANGELOG.md LICENSE docs/FORMAT.md docs/MESSAGES.md
+install(FILES README.md CHANGELOG.md LICENSE docs/FORMAT.md docs/LAYOUT.md docs/MESSAGES.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

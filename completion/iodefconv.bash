@@ -1,7 +1,7 @@
 # Bash completion of iodefconv: its options, their values, and .h files.
 _iodefconv() {
   local cur prev
-  local options='-o --output -c --cpu -p --compressed -j --no-auto-update --on-problem --dump-tables --list -q --quiet --strict -w -h --help -V --version'
+  local options='-o --output -c --cpu -p --compressed -j --no-auto-update --on-problem --pointer-width --dump-tables --list -q --quiet --strict -w -h --help -V --version'
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
   case $prev in
@@ -11,6 +11,10 @@ _iodefconv() {
       ;;
     --on-problem)
       COMPREPLY=($(compgen -W 'ask abort continue' -- "$cur"))
+      return
+      ;;
+    --pointer-width)
+      COMPREPLY=($(compgen -W '16 32' -- "$cur"))
       return
       ;;
     -o | --output)
