@@ -3,23 +3,7 @@
 # the previous output byte for byte and no stray file; standard input and
 # output, folders of outputs, batches and their clashes; --dump-tables with
 # several inputs and -o. $1 is the command's path.
-set -u
-cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-run() {
-  "$cli" "$@" >out 2>err </dev/null
-  status=$?
-}
-expect_status() { [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1 ($(cat err))"; }
-expect_grep() { grep -qF -- "$2" "$1" || fail "$3: '$2' not in $1"; }
+. "$(dirname "$0")/testing/cli_checks.sh"
 
 analysis_failed="ファイルの解析に失敗しました。"
 
@@ -178,8 +162,4 @@ expect_status 0 "--dump-tables -o list.txt"
 [ -s out ] && fail "--dump-tables -o list.txt printed on standard output"
 cmp -s list.txt one.tables || fail "--dump-tables -o list.txt: not the listing"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

@@ -1,27 +1,7 @@
 #!/usr/bin/env bash
 # The command line iodefconv: usage, messages, exit status, how the options
 # reach the output, and which files it creates. $1 is the command's path.
-set -u
-cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# run ARGS...: runs the command with standard input from /dev/null; leaves
-# $status, and standard output and error in the files out and err.
-run() {
-  "$cli" "$@" >out 2>err </dev/null
-  status=$?
-}
-expect_status() { [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"; }
-expect_file() { [ "$(cat "$1")" = "$2" ] || fail "$3: $1 holds '$(cat "$1")', expected '$2'"; }
-expect_grep() { grep -qF -- "$2" "$1" || fail "$3: '$2' not in $1"; }
+. "$(dirname "$0")/testing/cli_checks.sh"
 
 crlf() { printf '%s\r\n' "$@"; }
 
@@ -175,8 +155,4 @@ run --on-problem continue -q problem.h
 expect_status 1 "--on-problem continue"
 [ -s out ] && fail "--on-problem continue: printed on standard output"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

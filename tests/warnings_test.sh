@@ -1,22 +1,7 @@
 #!/usr/bin/env bash
 # Warnings and problems on the command line: the FILE:LINE: form, --strict
 # and -w, standard input named <stdin>. $1 is the command's path.
-set -u
-cli=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-run() {
-  "$cli" "$@" >out 2>err </dev/null
-  status=$?
-}
-expect_status() { [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"; }
+. "$(dirname "$0")/testing/cli_checks.sh"
 expect_err() { [ "$(cat err)" = "$1" ] || fail "$2: standard error holds '$(cat err)', expected '$1'"; }
 
 mkdir sub
@@ -74,7 +59,4 @@ run --dump-tables --strict sub/typo.h
 expect_status 1 "--dump-tables --strict"
 expect_err "$typo_warning" "--dump-tables --strict"
 
-[ "$failures" -eq 0 ] || {
-  echo "$failures check(s) failed"
-  exit 1
-}
+finish_checks
