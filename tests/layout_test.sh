@@ -1,7 +1,7 @@
 #!/bin/sh
 # The layout check against the compiler: first the check itself on a
 # fixture with one fault of each kind, then the output of the command line
-# ($1) for every golden header (both CPU families) and every case header in
+# ($1) for every golden and example header (both CPU families) and every case header in
 # tests/layout/cases (NAME.sh.h or NAME.h8.h).
 here=$(cd "$(dirname "$0")" && pwd)
 cli=$1
@@ -20,7 +20,7 @@ if [ "$found" != "$(cat "$faults/expected")" ]; then
 fi
 
 for cpu in sh h8; do
-  "$layout/check_headers.sh" "$cli" $cpu "$here"/golden/*.h || status=1
+  "$layout/check_headers.sh" "$cli" $cpu "$here"/golden/*.h "$here"/../examples/*.h || status=1
   "$layout/check_headers.sh" "$cli" $cpu "$layout"/cases/*.$cpu.h || status=1
 done
 exit $status

@@ -88,6 +88,10 @@ def eval_address(text):
     text = re.sub(r"\b(0[xX][0-9a-fA-F]+|\d+)[uUlL]*\b", r"\1", text.strip())
     if not re.fullmatch(r"[0-9a-fA-FxX+\-() \t]+", text):
         raise ValueError("address not understood: " + text)
+    # The definition's pattern may take an opening parenthesis of the cast
+    # with the address; drop the ones that are never closed.
+    while text.count("(") > text.count(")"):
+        text = text.replace("(", "", 1)
     return eval(text, {"__builtins__": {}}) & 0xFFFFFFFF
 
 
