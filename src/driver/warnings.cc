@@ -459,15 +459,34 @@ void check_parsed_header(Run& run) {
   // neither holds the other and registers of both take the same bytes.
   std::vector<const Block*> open;  // blocks that reach past the current start
   std::vector<Range> ranges_a, ranges_b;
-  size_t budget = 1 << 20;  // pairs looked at: bounded for any input
+  // Everything looked at (blocks in the open list, pairs, records of the
+  // blocks compared) counts against one budget, so that no input can make
+  // this check slow; past it, no more overlaps are looked for.
+  size_t budget = size_t{1} << 23;
+  auto spend = [&](size_t n) {
+    if (n > budget) {
+      budget = 0;
+      return false;
+    }
+    budget -= n;
+    return true;
+  };
+  auto records_of = [&](const Block& b) {
+    return static_cast<size_t>(end_of_aggregate(t, b.first) - b.first) + 1;
+  };
   for (const Block& b : blocks) {
+    if (!spend(open.size() + 1)) break;
     std::erase_if(open, [&](const Block* a) { return a->end <= b.start; });
+    bool have_b = false;
     for (const Block* a : open) {
-      if (budget == 0) break;
-      --budget;
+      if (!spend(1)) break;
       if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
+      if (!spend(2 * records_of(*a) + (have_b ? 0 : 2 * records_of(b)))) break;
       register_ranges(run, *a, ranges_a);
-      register_ranges(run, b, ranges_b);
+      if (!have_b) {
+        register_ranges(run, b, ranges_b);
+        have_b = true;
+      }
       if (!collide(ranges_a, ranges_b)) continue;
       const Block& later = b.index > a->index ? b : *a;
       const Block& earlier = b.index > a->index ? *a : b;
@@ -476,6 +495,7 @@ void check_parsed_header(Run& run) {
            hex_text(later.start) + "–" + hex_text(later.end - 1),
            t.text(t.address(earlier.index).name), std::to_string(line_of(earlier.index)));
     }
+    if (budget == 0) break;
     if (b.end > b.start) open.push_back(&b);
   }
 

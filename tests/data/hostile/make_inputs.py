@@ -50,6 +50,14 @@ def inputs():
                                "".join("struct t%d x\n" % i for i in range(1, CAPACITY)) + "};\n")
     yield "defines_full.h", BLOCK + "#define a char\n" * (CAPACITY - 2)
     yield "defines_one_more.h", BLOCK + "#define a char\n" * (CAPACITY - 1)
+    # Blocks that overlap each other: large ones, a step apart, and many at
+    # one address. The overlap warning looks at a bounded amount of them.
+    big = "".join("unsigned char R%d;\n" % i for i in range(4000))
+    yield "overlapping_blocks.h", ("struct st_a {\n" + big + "};\n" +
+                                   "".join("#define A%d (*(volatile struct st_a *)0x%x)\n" %
+                                           (i, 0x1000 + i) for i in range(1500)))
+    yield "blocks_at_one_address.h", ("struct st_a {\n unsigned char R;\n};\n" +
+                                      "#define A (*(volatile struct st_a *)0x1000)\n" * 500000)
 
 
 def main():
