@@ -87,8 +87,7 @@ void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
   MessageService* user = run.messages;
   const bool ok = run.convert_ok;
   run.messages = &silent;
-  run.reader = ReaderState{};
-  run.tok = TokenizerState{};
+  run.tok = TokenizerState{};  // parse_header starts the reader again itself
   run.parser = ParserState{};
   run.pointer_width = 16;
   in = std::make_unique<TextInput>(input);

@@ -6,7 +6,6 @@
 #include "driver/run.h"
 #include "reader/line_reader.h"
 #include "reader/tokenizer.h"
-#include "writer/writer.h"
 
 namespace iodef {
 
@@ -145,7 +144,7 @@ struct Range {
 void register_ranges(const Run& run, const Block& b, std::vector<Range>& out) {
   const Tables& t = run.tables;
   out.clear();
-  const int32_t last = end_of_aggregate(t, b.first);
+  const int32_t last = t.end_of_aggregate(b.first);
   const uint64_t base = b.start - static_cast<uint32_t>(t.member(b.first).offset);
   for (int32_t r = b.first + 1; r < last; ++r) {
     const MemberRecord& m = t.member(r);
@@ -160,7 +159,7 @@ void register_ranges(const Run& run, const Block& b, std::vector<Range>& out) {
       } else {
         size = static_cast<uint32_t>(m.width);
         name = t.text(t.extra(r).instance_name);
-        r = end_of_aggregate(t, r);
+        r = t.end_of_aggregate(r);
       }
       size *= static_cast<uint64_t>(t.elements(r));
     } else {
@@ -472,7 +471,7 @@ void check_parsed_header(Run& run) {
     return true;
   };
   auto records_of = [&](const Block& b) {
-    return static_cast<size_t>(end_of_aggregate(t, b.first) - b.first) + 1;
+    return static_cast<size_t>(t.end_of_aggregate(b.first) - b.first) + 1;
   };
   for (const Block& b : blocks) {
     if (!spend(open.size() + 1)) break;

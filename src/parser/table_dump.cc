@@ -26,7 +26,6 @@ std::string dump_tables(const Run& run) {
     if (m.register_group) f[nf++] = 'g';
     if (m.expanded) f[nf++] = 'x';
     if (m.dropped) f[nf++] = 'd';
-    if (m.shift_pending) f[nf++] = 's';
     const std::string flags = nf == 0 ? std::string(1, '-') : std::string(f, nf);
     out += "member " + std::to_string(i) + " kind=" + std::to_string(m.kind()) +
            " name=" + std::string(t.text(m.name)) +

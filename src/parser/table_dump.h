@@ -9,7 +9,7 @@
 //
 // (each record on one line). Names are written as read; an empty name shows
 // as nothing after "=". flags lists h (has_halves), g (register_group),
-// x (expanded), d (dropped), s (shift_pending), or "-" when none is set.
+// x (expanded), d (dropped), or "-" when none is set.
 // Each table starts with a line "# <table> table: <count> records".
 #ifndef IODEFCONV_PARSER_TABLE_DUMP_H_
 #define IODEFCONV_PARSER_TABLE_DUMP_H_

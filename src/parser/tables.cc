@@ -15,6 +15,17 @@ void Tables::clear() {
   address_index_.clear();
 }
 
+int32_t Tables::end_of_aggregate(int32_t r) const {
+  int depth = 0;
+  for (int32_t i = r; i < index_b; ++i) {
+    const int32_t k = member(i).kind();
+    if (k == kKindEndStatement) return i - 1;
+    if (k == kKindEndAggregate && --depth == 0) return i;
+    if ((k == kKindStruct || k == kKindUnion) && extra(i).type_ref() == -1) ++depth;
+  }
+  return index_b - 1;
+}
+
 int32_t Tables::find_tag(std::string_view tag) const {
   return tag_index_.find(tag, [this](int32_t i) { return text(type(i).tag); });
 }

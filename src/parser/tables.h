@@ -49,7 +49,6 @@ class MemberRecord {
   uint8_t register_group : 1 = 0;
   uint8_t expanded : 1 = 0;
   uint8_t dropped : 1 = 0;
-  uint8_t shift_pending : 1 = 0;
   // A half of its register: a member named H, L, A or B in a struct view of
   // a union (not a bit field).
   uint8_t half : 1 = 0;
@@ -204,6 +203,11 @@ class Tables {
   }
   void copy_member(int32_t to, int32_t from) { store_member(to, load_member(from)); }
   void clear_member(int32_t i) { store_member(i, MemberCopy{}); }
+
+  // The end marker of the aggregate whose record is r; when it has none,
+  // the last record before the statement's separator, or the last record in
+  // use.
+  int32_t end_of_aggregate(int32_t r) const;
 
   // Member records that may have been written: a walk never looks past
   // them, and records past them read as cleared.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "parser/layout.h"
 #include "writer/writer.h"
 
 namespace iodef {
@@ -154,12 +155,8 @@ void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bit
   }
   end_line(run, p, run.port_attr);
   if (run.writer.listener) [[unlikely]] {
-    const uint32_t mask = bits == 32 ? 0xffffffffu : bits == 16 ? 0xffffu : 0xffu;
-    list_line(run, run.writer.element_prefix, name, -1, address, mask,
-              bits == 32   ? 32
-              : bits == 16 ? 16
-                           : 8,
-              false);
+    const int32_t width = bits == 32 || bits == 16 ? bits : 8;
+    list_line(run, run.writer.element_prefix, name, -1, address, full_mask(width), width, false);
   }
 }
 

@@ -21,7 +21,7 @@ int32_t enclosing_union_end(Run& run) {
     if (w.union_end_of != *it) {
       // Records before the union's end marker are its own (all records up
       // to the last one when it has no marker).
-      const int32_t last = end_of_aggregate(t, *it);
+      const int32_t last = t.end_of_aggregate(*it);
       w.union_end_of = *it;
       w.union_end = t.member(last).kind() == kKindEndAggregate ? last : last + 1;
     }
@@ -34,13 +34,7 @@ int32_t enclosing_union_end(Run& run) {
 void write_member(Run& run, uint32_t base, int32_t r) {
   Tables& t = run.tables;
   WriterState& w = run.writer;
-  MemberRecord& m = t.member_at(r);
-  if (m.shift_pending) {
-    const int s = m.bit_width & 31;
-    m.mask >>= s;
-    m.set_top_mask(m.top_mask() >> s);
-    m.shift_pending = 0;
-  }
+  const MemberRecord& m = t.member(r);
   // Names stay where they are while a member is written: only union
   // registers add names to the arena.
   const std::string_view name = t.text(m.name);

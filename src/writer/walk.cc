@@ -105,21 +105,6 @@ void walk_reference(Run& run, uint32_t base, int32_t r, int nesting) {
                  [&](uint32_t b) { walk_records(run, b, target, r, nesting + 1); });
 }
 
-}  // namespace
-
-int32_t end_of_aggregate(const Tables& t, int32_t r) {
-  int depth = 0;
-  for (int32_t i = r; i < t.index_b; ++i) {
-    const int32_t k = t.member(i).kind();
-    if (k == kKindEndStatement) return i - 1;
-    if (k == kKindEndAggregate && --depth == 0) return i;
-    if ((k == kKindStruct || k == kKindUnion) && t.extra(i).type_ref() == -1) ++depth;
-  }
-  return t.index_b - 1;
-}
-
-namespace {
-
 // The walk itself. `open_walks` holds the aggregates the walk is inside at
 // this point: each aggregate with a body from its record to its end marker,
 // and the start of a walk that does not begin at such a record.
@@ -152,7 +137,7 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
       if (r != first && t.extra(r).type_ref() == -1 && t.elements(r) > 1) {
         // An array of an aggregate declared with its body: each element in
         // turn, then on past the aggregate's records.
-        const int32_t last = end_of_aggregate(t, r);
+        const int32_t last = t.end_of_aggregate(r);
         const std::string name(t.text(t.extra(r).instance_name));
         write_elements(run, base, name, m.width, t.elements(r),
                        [&](uint32_t b) { walk_records(run, b, r, parent, nesting + 1); });

@@ -37,10 +37,6 @@ void write_array(Run& run, const std::string& name, int32_t r, int d, uint32_t& 
 // walk is inside no union (the block's separator bounds the search then).
 void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limit = -1);
 
-// The end marker of the aggregate whose record is r; when it has none, the
-// last record before the statement's separator or the last record in use.
-int32_t end_of_aggregate(const Tables& t, int32_t r);
-
 }  // namespace iodef
 
 #endif  // IODEFCONV_WRITER_WRITER_H_
