@@ -4,11 +4,16 @@
 # For each header it times, in one run and alternating the commands round by
 # round:
 #   iodefconv IN OUT.io        the converter
-#   cat IN > OUT               the floor: read the input, write as many bytes
+#   cat IN > /dev/null; cat OUT.io > X
+#                              the floor of the job: read the input and write
+#                              the output the format requires (the
+#                              converter's own output, made in the untimed run)
+#   cat IN > OUT               read the input, write as many bytes
 #   gcc -fsyntax-only IN       a real C front end reading the same header
-# and reports the medians, the ratios, the peak memory of each command
-# (/usr/bin/time -v) and how time and memory grow from 1 MB to the largest
-# header, the one just under the member-table capacity.
+# and reports the medians, the ratios (the converter against the floor
+# first), the peak memory of each command (/usr/bin/time -v) and how time
+# and memory grow from 1 MB to the largest header, the one just under the
+# member-table capacity.
 #
 # Usage: bench/compare.sh [options]
 #   --bin PATH     converter to time (default build/default/iodefconv)
@@ -84,13 +89,14 @@ done
 
 # --- Commands ----------------------------------------------------------------
 
-cmds=(iodefconv cat)
+cmds=(iodefconv floor cat)
 [ "$use_gcc" = 1 ] && cmds+=(gcc)
 
 # run CMD IN OUT: one run of a command, its output thrown away.
 run() {
   case $1 in
     iodefconv) "$bin" -o "$3.io" "$2" >/dev/null 2>&1 ;;
+    floor) cat "$2" >/dev/null; cat "$3.ref.io" >"$3.floor" ;;
     cat) cat "$2" >"$3.cat" ;;
     gcc) gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
   esac
@@ -101,6 +107,7 @@ memory() {
   local m=$work/time.txt
   case $1 in
     iodefconv) /usr/bin/time -v -o "$m" "$bin" -o "$3.io" "$2" >/dev/null 2>&1 ;;
+    floor) /usr/bin/time -v -o "$m" sh -c 'cat "$1" >/dev/null; cat "$2.ref.io" >"$2.floor"' sh "$2" "$3" ;;
     cat) /usr/bin/time -v -o "$m" cat "$2" >"$3.cat" ;;
     gcc) /usr/bin/time -v -o "$m" gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
   esac
@@ -128,23 +135,25 @@ to_ms() { # 1m2.345s -> ms=62345
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 declare -A t_med c_med m_med
+declare -a out_bytes
 for i in "${!names[@]}"; do
   f=${files[$i]}
   out=$work/out
   log "timing ${names[$i]} (${bytes[$i]} bytes): $rounds rounds of ${cmds[*]}"
   # One untimed run of each command first (the header is then in the page
   # cache); the converter must succeed, or its times would mean nothing.
-  if ! "$bin" -o "$out.io" "$f" >/dev/null 2>&1; then
+  if ! "$bin" -o "$out.ref.io" "$f" >/dev/null 2>&1; then
     echo "the converter failed on $f" >&2
     exit 1
   fi
+  out_bytes[$i]=$(stat -c %s "$out.ref.io")
   for c in "${cmds[@]}"; do run "$c" "$f" "$out"; done
   declare -A walls=() cpus=()
   for ((r = 0; r < rounds; r++)); do
     # Rotate the order every round so that no command always goes first.
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      rm -f "$out.io" "$out.cat"
+      rm -f "$out.io" "$out.cat" "$out.floor"
       cpu_ms
       c0=$cpu
       t0=$EPOCHREALTIME
@@ -160,7 +169,7 @@ for i in "${!names[@]}"; do
   for ((r = 0; r < mem_runs; r++)); do
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      rm -f "$out.io" "$out.cat"
+      rm -f "$out.io" "$out.cat" "$out.floor"
       mems[$c]+="$(memory "$c" "$f" "$out") "
     done
   done
@@ -169,7 +178,7 @@ for i in "${!names[@]}"; do
     c_med[$i,$c]=$(echo "${cpus[$c]}" | tr ' ' '\n' | grep . | median)
     m_med[$i,$c]=$(echo "${mems[$c]}" | tr ' ' '\n' | grep . | median)
   done
-  rm -f "$out.io" "$out.cat"
+  rm -f "$out.io" "$out.cat" "$out.floor" "$out.ref.io"
 done
 
 # --- Report ------------------------------------------------------------------
@@ -180,15 +189,15 @@ has_gcc() { [ "$use_gcc" = 1 ]; }
 # time_table TITLE ARRAY: one row per header from the medians in ARRAY.
 time_table() {
   local -n med=$2
-  local i ti tc tg row
+  local i ti tf tc tg row
   echo "### $1"
   echo
   if has_gcc; then
-    echo "| header | bytes | records | iodefconv | cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor | cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   else
-    echo "| header | bytes | records | iodefconv | cat | iodefconv MB/s | iodefconv / cat |"
-    echo "|---|---:|---:|---:|---:|---:|---:|"
+    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor | cat | iodefconv MB/s | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   fi
   for i in "${!names[@]}"; do
     ti=${med[$i,iodefconv]}
@@ -196,7 +205,10 @@ time_table() {
     # A median of 0 ms (CPU time below the clock's resolution) counts as 0.5.
     [ "$(calc %d "$ti * 1000")" = 0 ] && ti=0.5
     [ "$(calc %d "$tc * 1000")" = 0 ] && tc=0.5
-    row="| ${names[$i]} | ${bytes[$i]} | ${records[$i]} | $(calc %.1f "$ti") | $(calc %.1f "$tc")"
+    tf=${med[$i,floor]}
+    [ "$(calc %d "$tf * 1000")" = 0 ] && tf=0.5
+    row="| ${names[$i]} | ${bytes[$i]} | ${out_bytes[$i]} | $(calc %.1f "$ti") | $(calc %.1f "$tf")"
+    row+=" | **$(calc %.2f "$ti / $tf")** | $(calc %.1f "$tc")"
     if has_gcc; then
       tg=${med[$i,gcc]}
       row+=" | $(calc %.1f "$tg")"
@@ -217,11 +229,11 @@ time_table "CPU time, user + sys (ms, median)" c_med
 
 echo "### Peak memory (MB, median of maximum resident set size)"
 echo
-echo "| header | input MB | iodefconv | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')limit 3 x input + 16 MB |"
-echo "|---|---:|---:|---:|$(has_gcc && echo '---:|')---:|"
+echo "| header | input MB | iodefconv | floor | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')limit 3 x input + 16 MB |"
+echo "|---|---:|---:|---:|---:|$(has_gcc && echo '---:|')---:|"
 for i in "${!names[@]}"; do
   row="| ${names[$i]} | $(calc %.1f "${bytes[$i]} / 1048576")"
-  row+=" | $(calc %.1f "${m_med[$i,iodefconv]} / 1024") | $(calc %.1f "${m_med[$i,cat]} / 1024")"
+  row+=" | $(calc %.1f "${m_med[$i,iodefconv]} / 1024") | $(calc %.1f "${m_med[$i,floor]} / 1024") | $(calc %.1f "${m_med[$i,cat]} / 1024")"
   has_gcc && row+=" | $(calc %.1f "${m_med[$i,gcc]} / 1024")"
   row+=" | $(calc %.1f "3 * ${bytes[$i]} / 1048576 + 16") |"
   echo "$row"
