@@ -59,15 +59,23 @@ class RecordStore {
   }
   // The record at i for writing, 0 <= i < kTableCapacity.
   T& at(int32_t i) {
-    if (i >= size_) [[unlikely]]
-      grow(i);
+    if (i >= size_) [[unlikely]] {
+      if (i < ready_) {
+        size_ = i + 1;
+      } else {
+        grow(i);
+      }
+    }
     return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
   }
   // Records [0, size()) may have been written.
   int32_t size() const { return size_; }
   // Every record back to cleared (records are initialised again when the
   // table reaches them); the chunks are kept for the next run.
-  void clear() { size_ = 0; }
+  void clear() {
+    size_ = 0;
+    ready_ = 0;
+  }
 
  private:
   static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
@@ -75,27 +83,46 @@ class RecordStore {
   // its pages are made present in steps that double, from 64 KiB.
   static constexpr size_t kFirstStep = size_t{64} << 10;
 
+  // Records are initialised in batches of this many bytes, ahead of the
+  // table: one pass over a few pages instead of a call for each record.
+  static constexpr size_t kBatchBytes = size_t{8} << 10;
+
   // Initialises the records up to and including i.
   [[gnu::noinline]] void grow(int32_t i) {
-    while (size_ <= i) {
-      size_t c = static_cast<size_t>(size_) / kPerChunk;
-      size_t k = static_cast<size_t>(size_) % kPerChunk;
+    while (ready_ <= i) {
+      const size_t c = static_cast<size_t>(ready_) / kPerChunk;
+      const size_t k = static_cast<size_t>(ready_) % kPerChunk;
       if (chunks_.size() <= c) {
         chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
       }
-      if (c == 0 && (k + 1) * sizeof(T) > present_) {
+      const size_t n = std::min(kBatchBytes / sizeof(T), kPerChunk - k);
+      if (c == 0 && (k + n) * sizeof(T) > present_) {
         size_t to = std::min(chunk_memory::kBytes, std::max(2 * present_, kFirstStep));
+        while (to < (k + n) * sizeof(T)) to *= 2;
+        to = std::min(chunk_memory::kBytes, to);
         chunk_memory::populate(chunks_[0], present_, to);
         present_ = to;
       }
-      new (&chunks_[c][k]) T{};
-      ++size_;
+      T* first = &chunks_[c][k];
+      if (cleared_is_zero()) {
+        std::memset(static_cast<void*>(first), 0, n * sizeof(T));
+      } else {
+        for (size_t j = 0; j < n; ++j) new (first + j) T{};
+      }
+      ready_ += static_cast<int32_t>(n);
     }
+    size_ = i + 1;
+  }
+
+  static bool cleared_is_zero() {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&kCleared);
+    return std::all_of(b, b + sizeof(T), [](unsigned char x) { return x == 0; });
   }
 
   static inline const T kCleared{};
   std::vector<T*> chunks_;
-  int32_t size_ = 0;    // records [0, size_) are initialised
+  int32_t size_ = 0;    // records [0, size_) may have been written
+  int32_t ready_ = 0;   // records [0, ready_) are initialised (ready_ >= size_)
   size_t present_ = 0;  // bytes of the first chunk made present
 };
 

@@ -55,6 +55,9 @@ class MemberRecord {
   // Aggregate records: the aggregate's alignment, as a power of two (1, 2
   // or 4 bytes).
   uint8_t align_log2 : 2 = 0;
+  // Dimensions may be stored for it (Tables::dims). Without it they are
+  // none, and no walk or layout step needs to read them.
+  uint8_t has_dims : 1 = 0;
 
   // One of the kKind values.
   int32_t kind() const { return kind_ == kEndAggregateCode ? kKindEndAggregate : kind_; }
@@ -141,7 +144,9 @@ class Tables {
   // the table (negative ones included) give a cleared record.
   const MemberRecord& member(int32_t i) const { return members_.get(i); }
   const MemberExtra& extra(int32_t i) const { return extras_.get(i); }
-  const int32_t* dims(int32_t i) const { return dims_.get(i).dims; }
+  const int32_t* dims(int32_t i) const {
+    return member(i).has_dims ? dims_.get(i).dims : kNoDims.dims;
+  }
   const TypeEntry& type(int32_t i) const { return types_.get(i); }
   const AddressRecord& address(int32_t i) const { return addresses_.get(i); }
 
@@ -152,7 +157,7 @@ class Tables {
     return extras_.at(i);
   }
   int32_t* dims_at(int32_t i) {
-    members_.at(i);
+    members_.at(i).has_dims = 1;
     return dims_.at(i).dims;
   }
   TypeEntry& type_at(int32_t i) { return types_.at(i); }
@@ -161,6 +166,7 @@ class Tables {
   // Elements of an aggregate declared as an array: the product of its
   // stored dimensions, 1 for a single aggregate (and for a count below 1).
   int32_t elements(int32_t i) const {
+    if (!member(i).has_dims) return 1;
     int32_t n = 1;
     for (int32_t d : dims_.get(i).dims) {
       if (d != 0) n = static_cast<int32_t>(static_cast<uint32_t>(n) * static_cast<uint32_t>(d));
@@ -177,12 +183,18 @@ class Tables {
 
   // Whole member records, extra fields included: copies, moves and resets.
   MemberCopy load_member(int32_t i) const {
-    return MemberCopy{member(i), extra(i), dims_.get(i), line(i)};
+    const MemberRecord& r = member(i);
+    return MemberCopy{r, extra(i), r.has_dims ? dims_.get(i) : kNoDims, line(i)};
   }
   void store_member(int32_t i, const MemberCopy& m) {
-    member_at(i) = m.record;
+    // A record without the flag has no dimensions stored: they are written
+    // whenever the old or the new record has some.
+    MemberRecord& r = member_at(i);
+    const bool had_dims = r.has_dims;
+    r = m.record;
+    r.has_dims = !SparseStore<ArrayDims>::is_initial(m.dims);
     extras_.put(i, m.extra);
-    dims_.put(i, m.dims);
+    if (had_dims || r.has_dims) dims_.put(i, m.dims);
     set_line(i, m.line);
   }
 
@@ -228,6 +240,7 @@ class Tables {
   void kept_address(int32_t i);
 
  private:
+  static inline const ArrayDims kNoDims{};
   RecordStore<MemberRecord> members_;
   SparseStore<MemberExtra> extras_;
   SparseStore<ArrayDims> dims_;
