@@ -41,12 +41,6 @@ class NameArena {
     return std::string_view(p + 5, len);
   }
 
-  // Where the name's bytes are kept, without reading them (for a prefetch);
-  // null for the empty name.
-  const char* where(NameRef r) const {
-    return r.pos == 0 ? nullptr : slots_[r.pos >> kSlotBits] + (r.pos & kSlotMask);
-  }
-
   // Forgets every name; the blocks go back to the system.
   void clear();
 

@@ -216,8 +216,6 @@ class Tables {
   // Names: stored once, read as views into the arena.
   NameRef intern(std::string_view s) { return names_.intern(s); }
   std::string_view text(NameRef r) const { return names_.text(r); }
-  // Where a name's bytes are, without reading them; null for the empty name.
-  const char* name_address(NameRef r) const { return names_.where(r); }
 
   // First kept type entry (index below index_i) whose tag is `tag`, or -1.
   int32_t find_tag(std::string_view tag) const;

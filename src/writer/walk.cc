@@ -121,11 +121,6 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
   // A failed write fails the run whatever follows: the walk stops there
   // instead of formatting lines that can no longer be written.
   for (int32_t r = first; r >= 0 && r < t.index_b && !run.output->failed(); ++r) {
-    // A walk jumps from block to block, too often for the processor to
-    // see a stream: ask for the records a few lines ahead, and for the
-    // names of the next few (the records themselves are there by then).
-    __builtin_prefetch(&t.member(r + 16));
-    __builtin_prefetch(t.name_address(t.member(r + 6).name));
     const MemberRecord& m = t.member(r);
     if (m.kind() == kKindEndStatement) break;
     if (m.kind() == kKindEndAggregate) {
