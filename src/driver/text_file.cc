@@ -23,6 +23,11 @@ namespace iodef {
 namespace {
 constexpr size_t kOutputBuffer = 1 << 18;
 
+// The temporary output file gets whole buffers of TextOutput: the stream
+// hands them to the system as they are instead of copying a part into a
+// buffer of its own and writing that separately.
+void unbuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IONBF, 0); }
+
 // Copies bytes from src to dst up to the first CR among the first n, and
 // returns how many it copied. Lines are short, so this runs once or twice a
 // line: sixteen bytes at a time where the processor allows.
@@ -268,6 +273,7 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
     forget_temporary_output();
     return refuse(system_reason(EIO));
   }
+  unbuffer(f);
   return std::make_unique<FileSink>(f, true, temp, target, exists);
 }
 
@@ -400,6 +406,7 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
     forget_temporary_output();
     return refuse(error_number);
   }
+  unbuffer(f);
   return std::make_unique<FileSink>(f, true, temp, target, exists);
 }
 

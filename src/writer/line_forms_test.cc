@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/conversion.h"
 #include "testing/scripted_messages.h"
 #include "writer/writer.h"
 
@@ -95,6 +96,91 @@ TEST_F(LineForms, OptionStringsAreCopiedAsGiven) {
       "IoAdd(A,          ,0x00000000,0x000000ff, 8,0x03,false,2,0x00)\r\n"
       "IoAdd(B,          ,0x00000000,0n00000000000000000000000000000001, 8,0x0b,false,2,0x00)\r\n"
       "IoAdd(C,          ,0x00000000,0x0000ffff,16,0x03,false,2,0x00)\r\n");
+}
+
+// Names are copied in pieces of 1 to 3, 4 to 8, 8 to 16 and more bytes;
+// every length and every way of joining the parts gives the same field.
+TEST_F(LineForms, NameFieldOfEveryLengthAndJoin) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string expected;
+  auto field = [](const std::string& name) {
+    std::string f = name + ",";
+    if (f.size() < 12) f.resize(12, ' ');
+    return "IoAdd(" + f + ",0x00000010,";
+  };
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string name = letters.substr(0, n);
+    const std::string head = letters.substr(n % 7, n % 19);
+    write_hex_line(*run, name, -1, 0x10, 0xff, 8);
+    write_joined_hex_line(*run, head, name, 0x10, 0xff, 8);
+    write_binary_line(*run, name, 0x10, 1, 8);
+    write_fixed_line(*run, name, 0x10, 8);
+    write_joined_fixed_line(*run, head, name, 0x10, 8);
+    const std::string hex = "0x000000ff, 8,0x07,true,2,0x00)\r\n";
+    expected += field(name) + hex;
+    expected += field(head + "_" + name) + hex;
+    expected += field(name) + "0n00000000000000000000000000000001, 8,0x0f,true,2,0x00)\r\n";
+    expected += field(name) + hex;
+    expected += field(head + "_" + name) + hex;
+  }
+  EXPECT_EQ(written(), expected);
+}
+
+// The element prefix stands in front of the joined names too.
+TEST_F(LineForms, ElementPrefixComesFirst) {
+  run->writer.element_prefix = "MB[2]_";
+  write_joined_hex_line(*run, "CAN0", "CTRL", 0x20, 0xffff, 16);
+  write_joined_fixed_line(*run, "CAN0", "ID", 0x22, 32);
+  write_hex_line(*run, "BUF", 3, 0x24, 0xff, 8);
+  write_binary_line(*run, "EN", 0x20, 0x8000, 16);  // bit fields keep their bare names
+  EXPECT_EQ(written(),
+            "IoAdd(MB[2]_CAN0_CTRL,,0x00000020,0x0000ffff,16,0x07,true,2,0x00)\r\n"
+            "IoAdd(MB[2]_CAN0_ID,,0x00000022,0xffffffff,32,0x07,true,2,0x00)\r\n"
+            "IoAdd(MB[2]_BUF[3],,0x00000024,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+            "IoAdd(EN,         ,0x00000020,0n00000000000000001000000000000000,16,0x0f,true,2,0x00)"
+            "\r\n");
+}
+
+// Option texts longer than the line end's usual room are copied whole.
+TEST_F(LineForms, LongOptionTexts) {
+  run->display_flag = std::string(40, 'f');
+  run->port_attr = "0x07" + std::string(30, '7');
+  write_hex_line(*run, "A", -1, 0, 0xff, 8);
+  write_binary_line(*run, "B", 0, 1, 8);
+  EXPECT_EQ(written(), "IoAdd(A,          ,0x00000000,0x000000ff, 8,0x07" + std::string(30, '7') +
+                           "," + std::string(40, 'f') +
+                           ",2,0x00)\r\n"
+                           "IoAdd(B,          ,0x00000000,0n00000000000000000000000000000001, 8,"
+                           "0x0f," +
+                           std::string(40, 'f') + ",2,0x00)\r\n");
+}
+
+// The ends of the lines are made from the options when a walk starts: a
+// run that reuses the same state with other options writes their texts.
+TEST(LineEnds, FollowTheOptionsOfEachRun) {
+  testing::ScriptedMessages messages;
+  auto run = std::make_unique<iodef::Run>(messages);
+  const std::string header =
+      "struct st_r {\nunion {\nunsigned char BYTE;\nstruct {\nunsigned char A:1;\n"
+      "unsigned char :7;\n} BIT;\n} R;\n};\n"
+      "#define Q (*(volatile struct st_r *)0x1000)\n";
+  RunOptions options;
+  options.file_name = "t.h";
+  std::string first;
+  convert_memory(*run, header, options, first);
+  options.display_flag = "false";
+  options.port_attr = "0x03";
+  options.bit_attr = "0x0b";
+  std::string second;
+  convert_memory(*run, header, options, second);
+  EXPECT_EQ(first,
+            "IoAdd(Q_R,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+            "IoAdd(A,          ,0x00001000,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)"
+            "\r\n");
+  EXPECT_EQ(second,
+            "IoAdd(Q_R,        ,0x00001000,0x000000ff, 8,0x03,false,2,0x00)\r\n"
+            "IoAdd(A,          ,0x00001000,0n00000000000000000000000010000000, 8,0x0b,false,2,"
+            "0x00)\r\n");
 }
 
 TEST(BinaryMaskText, OneCharacterPerBitFromBit31Down) {

@@ -8,8 +8,20 @@ namespace {
 // Members that stand for nothing of their own: fillers and whole-register
 // views (the union's own line stands for those).
 bool writes_nothing(std::string_view name) {
-  return name.empty() || name.substr(0, 2) == "wk" || name.substr(0, 8) == "reserved" ||
-         is_view_name(name);
+  // Sorted by the first byte, so that most names are told apart by it.
+  if (name.empty()) return true;
+  switch (name[0]) {
+    case 'w':
+      return name.size() >= 2 && name[1] == 'k';
+    case 'r':
+      return name.starts_with("reserved");
+    case 'B':
+    case 'W':
+    case 'L':
+      return is_view_name(name);
+    default:
+      return false;
+  }
 }
 
 // The end marker of the innermost union the walk is in, or -1.
@@ -50,22 +62,16 @@ void write_member(Run& run, uint32_t base, int32_t r) {
   }
 
   const uint32_t address = base + static_cast<uint32_t>(m.offset);
-  std::string& full = w.name;
   if (m.count > 1) {
     uint32_t running = address;
     write_array(run, std::string(name), r, 0, running);
   } else if (m.bits_used != 0) {
     write_binary_line(run, name, address, m.mask, m.width);
   } else if (is_hl) {
-    full.assign(w.view_prefix);
-    full += '_';
-    full += name;
-    write_hex_line(run, full, -1, address, m.mask, m.width);
+    write_joined_hex_line(run, w.view_prefix, name, address, m.mask, m.width);
   } else {
-    full.assign(t.text(t.address(w.current_address).name));
-    full += '_';
-    full += name;
-    write_hex_line(run, full, -1, address, m.mask, m.width);
+    write_joined_hex_line(run, t.text(t.address(w.current_address).name), name, address, m.mask,
+                          m.width);
   }
 }
 

@@ -18,40 +18,37 @@ bool is_body_aggregate(const Tables& t, int32_t r) {
   return is_aggregate(t.member(r)) && t.extra(r).type_ref() == -1;
 }
 
-std::string current_definition_name(const Run& run) {
-  const Tables& t = run.tables;
-  return std::string(t.text(t.address(run.writer.current_address).name));
-}
-
 // The line of a union register, named after the definition and the union.
 void write_union_register(Run& run, uint32_t base, int32_t r, int32_t parent) {
   Tables& t = run.tables;
-  const std::string v = union_register_name(run, r, parent);
+  // Names are short: the register name stays in the string's own bytes.
+  std::string v;
+  union_register_name(run, r, parent, v);
   if (v.empty()) return;  // a union closed with a view name, or an unnamed reference
-  const std::string d = current_definition_name(run);
+  // A view into the arena: it stays valid while the arena grows below.
+  const std::string_view d = t.text(t.address(run.writer.current_address).name);
   MemberRecord& m = t.member_at(r);
   MemberExtra& x = t.extra_at(r);
-  std::string name;
-  bool write = true;
-  if (v == d) {
-    // The definition names the union itself.
-    name = v;
+  const bool own = v == d;  // the definition names the union itself
+  if (own) {
     if (t.text(x.instance_name) != v) x.instance_name = t.intern(v);
     run.writer.view_prefix = v;
-    if (m.register_group) write = false;
+    if (m.register_group) return;
   } else {
-    name = d + "_" + v;
-    run.writer.view_prefix = std::string(t.text(x.instance_name));
+    run.writer.view_prefix = t.text(x.instance_name);
   }
-  if (!write || m.has_halves) return;
+  if (m.has_halves) return;
   // The line is as wide as the union (its size in bytes); a union larger
   // than 4 bytes still takes the 32-bit form.
   const int32_t bytes = m.width;
+  const int bits = bytes > 2 ? 32 : bytes == 2 ? 16 : 8;
   run.writer.line_record = r;
-  write_fixed_line(run, name, base + static_cast<uint32_t>(m.offset),
-                   bytes > 2    ? 32
-                   : bytes == 2 ? 16
-                                : 8);
+  const uint32_t address = base + static_cast<uint32_t>(m.offset);
+  if (own) {
+    write_fixed_line(run, v, address, bits);
+  } else {
+    write_joined_fixed_line(run, d, v, address, bits);
+  }
 }
 
 void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int nesting);
@@ -163,6 +160,7 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
 
 void write_definitions(Run& run) {
   Tables& t = run.tables;
+  prepare_line_forms(run);
   for (int32_t i = 0; i < t.index_d && !run.output->failed(); ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
@@ -184,20 +182,19 @@ void walk_block(Run& run, uint32_t base, int32_t first, int32_t parent) {
   walk_records(run, base, first, parent, 0);
 }
 
-std::string union_register_name(const Run& run, int32_t r, int32_t parent) {
+void union_register_name(const Run& run, int32_t r, int32_t parent, std::string& out) {
   const Tables& t = run.tables;
   const MemberRecord& m = t.member(r);
-  std::string s(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
-                                                  : t.text(t.extra(r).instance_name));
-  if (s.compare(0, 3, "un_") == 0) {
+  out.assign(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
+                                               : t.text(t.extra(r).instance_name));
+  if (out.starts_with("un_")) {
     // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
     // separates tokens), so upper-casing byte by byte is exact here.
-    for (char& c : s) {
+    for (char& c : out) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    s.erase(0, 3);
+    out.erase(0, 3);
   }
-  return s;
 }
 
 }  // namespace iodef

@@ -19,8 +19,9 @@ void write_definitions(Run& run);
 // Writes the records from `first` to the end of the block at `base`.
 void walk_block(Run& run, uint32_t base, int32_t first, int32_t parent);
 
-// The register name of union record r ("un_" tags upper-cased, prefix cut).
-std::string union_register_name(const Run& run, int32_t r, int32_t parent);
+// The register name of union record r ("un_" tags upper-cased, prefix cut),
+// into `out`.
+void union_register_name(const Run& run, int32_t r, int32_t parent, std::string& out);
 
 // The lines of one plain member record.
 void write_member(Run& run, uint32_t base, int32_t r);

@@ -28,6 +28,16 @@ class LineListener {
   virtual void line_written(const ListedLine& line) = 0;
 };
 
+// The end of every line of one attribute: ",ATTR,FLAG,2,0x00)" and CR LF,
+// made once for each run from its option texts. `bytes` is padded to at
+// least kPadded characters, so that a short end goes out in one fixed-size
+// copy.
+struct LineEnd {
+  static constexpr size_t kPadded = 32;
+  std::string bytes;
+  size_t size = 0;  // 0: not made yet
+};
+
 struct WriterState {
   // Told of every line written; null in a run without a listing. The
   // front end sets it before the run; the reset keeps it.
@@ -44,7 +54,9 @@ struct WriterState {
   // Aggregate records the walk is inside, to stop a tag that refers to
   // itself from recursing without end.
   std::vector<int32_t> open_walks;
-  std::string name;  // scratch for building one line's name
+  // The ends of port lines (hex and fixed masks) and of bit-field lines.
+  LineEnd port_end;
+  LineEnd bit_end;
   // In front of every register line's name while elements 2, 3, ... of an
   // array of aggregates are written: "MB[2]_", or "A[2]_B[3]_" for an
   // array inside an array element.
