@@ -4,16 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <windows.h>
 #else
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -23,24 +20,8 @@ namespace iodef {
 namespace {
 constexpr size_t kOutputBuffer = 1 << 18;
 
-// Copies bytes from src to dst up to the first CR among the first n, and
-// returns how many it copied. Lines are short, so this runs once or twice a
-// line: sixteen bytes at a time where the processor allows.
-size_t copy_up_to_cr(char* dst, const char* src, size_t n) {
-  size_t i = 0;
-#ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    // All sixteen are stored; those from the CR on are overwritten later.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-    const int hit = _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr));
-    if (hit != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
-  }
-#endif
-  for (; i < n && src[i] != '\r'; ++i) dst[i] = src[i];
-  return i;
-}
+// Input streams are read this much at a time.
+constexpr size_t kReadChunk = 1 << 16;
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -99,7 +80,63 @@ long MemorySource::read(char* buf, size_t n) {
 }
 
 FileSource::~FileSource() {
+#ifndef _WIN32
+  if (map_) munmap(const_cast<char*>(map_), map_size_);
+#endif
   if (f_ && owned_) std::fclose(f_);
+}
+
+// Maps a regular file that is not empty (by its size: files of the system
+// such as those in /proc say 0 and are read instead). Mapping costs no copy
+// and no fresh memory; the pages are those of the page cache.
+bool FileSource::map_file() {
+#ifdef _WIN32
+  return false;
+#else
+  struct stat st;
+  const int fd = fileno(f_);
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+  if (static_cast<unsigned long long>(st.st_size) > static_cast<unsigned long long>(SIZE_MAX / 2)) {
+    return false;
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) return false;
+  map_ = static_cast<const char*>(p);
+  map_size_ = size;
+  return true;
+#endif
+}
+
+bool FileSource::whole(std::string_view* bytes, bool* error, char stop) {
+  if (map_ || (owned_ && !copy_whole_ && copy_.empty() && map_file())) {
+    *bytes = std::string_view(map_, map_size_);
+    return true;
+  }
+  if (!copy_whole_) {
+    // copy_ holds what read() delivered so far (standard input keeps it);
+    // the rest of the stream follows it.
+    copy_whole_ = true;
+    if (std::memchr(copy_.data(), stop, copy_.size()) == nullptr) {
+      auto buf = std::make_unique_for_overwrite<char[]>(kReadChunk);
+      for (;;) {
+        errno = 0;
+        const size_t k = std::fread(buf.get(), 1, kReadChunk, f_);
+        if (k == 0) {
+          if (std::ferror(f_)) {
+            if (failure_.empty()) failure_ = system_reason(errno != 0 ? errno : EIO);
+            copy_error_ = true;
+          }
+          break;
+        }
+        copy_.append(buf.get(), k);
+        if (std::memchr(buf.get(), stop, k) != nullptr) break;
+      }
+    }
+  }
+  *bytes = copy_;
+  *error = copy_error_;
+  return true;
 }
 
 long FileSource::read(char* buf, size_t n) {
@@ -425,54 +462,32 @@ void FileSink::discard() {
 }
 #endif
 
-// Refills the raw buffer, keeping `keep` unread bytes at its start. False
-// when the source delivered nothing more.
-bool TextInput::refill(size_t keep) {
-  if (source_done_) return false;
-  if (keep > 0) std::memmove(raw_.get(), raw_.get() + raw_pos_, keep);
-  raw_pos_ = 0;
-  raw_len_ = keep;
-  long got = src_.read(raw_.get() + keep, kRawSize - keep);
-  if (got < 0) failed_ = true;
-  if (got > 0) raw_len_ += static_cast<size_t>(got);
-  const void* mark = std::memchr(raw_.get(), '\x1a', raw_len_);
-  mark_pos_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - raw_.get()) : raw_len_;
-  if (got <= 0) {
-    source_done_ = true;
-    return false;
-  }
-  return true;
-}
-
-size_t TextInput::read_block(char* dst, size_t cap) {
-  if (!raw_) raw_ = std::make_unique_for_overwrite<char[]>(kRawSize);
-  size_t out = 0;
-  while (out < cap && !ended_) {
-    if (raw_pos_ == raw_len_ && !refill(0)) break;
-    // Bytes up to the next CR or 0x1A go across as they are.
-    const char* run = raw_.get() + raw_pos_;
-    size_t n = copy_up_to_cr(dst + out, run, std::min(mark_pos_ - raw_pos_, cap - out));
-    out += n;
-    raw_pos_ += n;
-    if (out == cap || raw_pos_ == raw_len_) continue;
-    char c = raw_[raw_pos_];
-    if (c == '\x1a') {
-      ended_ = true;
-      break;
+std::string_view TextInput::text() {
+  if (loaded_) return text_;
+  loaded_ = true;
+  std::string_view all;
+  bool error = false;
+  if (!src_.whole(&all, &error, '\x1a')) {
+    // Read piece by piece, up to the end of the read that brings a 0x1A:
+    // nothing after it is needed, so no later read error counts.
+    auto buf = std::make_unique_for_overwrite<char[]>(kReadChunk);
+    for (;;) {
+      const long got = src_.read(buf.get(), kReadChunk);
+      if (got < 0) error = true;
+      if (got <= 0) break;
+      copy_.append(buf.get(), static_cast<size_t>(got));
+      if (std::memchr(buf.get(), '\x1a', static_cast<size_t>(got)) != nullptr) break;
     }
-    if (c == '\r') {
-      // A CR right before a LF goes; the LF may still be in the source.
-      if (raw_pos_ + 1 == raw_len_) refill(1);
-      if (raw_pos_ + 1 < raw_len_ && raw_[raw_pos_ + 1] == '\n') {
-        raw_pos_ += 2;
-        dst[out++] = '\n';
-        continue;
-      }
-    }
-    dst[out++] = c;
-    ++raw_pos_;
+    all = copy_;
   }
-  return out;
+  failed_ = error;
+  if (!all.empty()) {
+    if (const void* mark = std::memchr(all.data(), '\x1a', all.size())) {
+      all = all.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - all.data()));
+    }
+  }
+  text_ = all;
+  return text_;
 }
 
 void TextOutput::write_line(std::string_view line) {

@@ -27,6 +27,16 @@ class ByteSource {
   virtual bool rewind() { return false; }
   // After a read error: why, in the system's words; empty when not known.
   virtual std::string failure() const { return {}; }
+  // The whole input in one piece from its first byte, for a source that has
+  // it so or can make it so without the caller's copy: true and the bytes,
+  // which stay valid as long as the source. A stream is read to its end, or
+  // to the end of the first read that brings a byte `stop` (what follows it
+  // is never needed), or to a read error, which sets *error (failure() says
+  // why). False when the source only reads piece by piece: read() it.
+  virtual bool whole(std::string_view* bytes, bool* error, char stop) {
+    (void)bytes, (void)error, (void)stop;
+    return false;
+  }
 };
 
 // Raw bytes out. The calls return false on an error.
@@ -52,6 +62,10 @@ class MemorySource : public ByteSource {
     pos_ = 0;
     return true;
   }
+  bool whole(std::string_view* bytes, bool*, char) override {
+    *bytes = bytes_;
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -74,23 +88,33 @@ class MemorySink : public ByteSink {
 // A file opened by open_input_file or open_standard_input; closed at the
 // end when `owned`. A stream that is not owned (standard input) keeps a
 // copy of what it delivered, so that it can start again even when it is a
-// pipe.
+// pipe. whole() maps a regular file that is not empty into memory (POSIX)
+// and reads anything else (a pipe, a device, standard input, any file on
+// Windows) into that copy.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(std::FILE* f, bool owned = true) : f_(f), owned_(owned) {}
   ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
   long read(char* buf, size_t n) override;
   bool rewind() override;
   std::string failure() const override { return failure_; }
+  bool whole(std::string_view* bytes, bool* error, char stop) override;
   std::FILE* file() const { return f_; }
 
  private:
+  bool map_file();
   std::FILE* f_;
   bool owned_;
   std::string failure_;
   std::string copy_;       // what a stream that is not owned delivered
   size_t replay_pos_ = 0;  // the next byte of copy_ to deliver again
   bool replaying_ = false;
+  bool copy_whole_ = false;    // whole() has read everything it needs into copy_
+  bool copy_error_ = false;    // ... and met a read error doing so
+  const char* map_ = nullptr;  // the mapped file, when whole() mapped it
+  size_t map_size_ = 0;
 };
 
 // An output opened by open_output_file or open_standard_output.
@@ -158,29 +182,28 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path,
 // Standard output, written as bytes; left open at the end.
 std::unique_ptr<FileSink> open_standard_output();
 
-// The input as the line reader sees it: each CR LF arrives as LF, and a byte
-// 0x1A ends the input.
+// The input as the line reader sees it, as Windows text mode reads it: a
+// byte 0x1A ends the input, and a CR LF reads as a LF. The second rule is
+// the line reader's: a CR is a blank to it, and blanks before a line end
+// change nothing, so the pairs stay in the bytes and nothing is copied to
+// take them out.
 class TextInput {
  public:
   explicit TextInput(ByteSource& src) : src_(src) {}
-  // Fills up to `cap` bytes; 0 at the end of the input (or after an error).
-  size_t read_block(char* dst, size_t cap);
+  // All of the input up to its first 0x1A, in one piece: the source's own
+  // bytes where it has them in one piece (memory, a mapped file), else a
+  // copy read here. Read at the first call; valid while this object and
+  // the source live.
+  std::string_view text();
+  // A read error cut the input short (the bytes before it are in text()).
   bool failed() const { return failed_; }
 
  private:
-  static constexpr size_t kRawSize = 1 << 16;
-  bool refill(size_t keep);
-
   ByteSource& src_;
-  bool ended_ = false;        // 0x1A met, or the source is exhausted and read
-  bool source_done_ = false;  // the source delivered nothing more
+  bool loaded_ = false;
   bool failed_ = false;
-  std::unique_ptr<char[]> raw_;
-  size_t raw_pos_ = 0;
-  size_t raw_len_ = 0;
-  // Where the raw buffer holds its first 0x1A at or after raw_pos_, or
-  // raw_len_ when it holds none; found once for each refill.
-  size_t mark_pos_ = 0;
+  std::string_view text_;
+  std::string copy_;  // the bytes of a source that only reads piece by piece
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

@@ -144,10 +144,46 @@ TEST(Tokenizer, PositionsInTheLine) {
   next_token(run);
   EXPECT_EQ(run.tok.token_start, 6u);
   EXPECT_EQ(next_token(run), "");
-  EXPECT_EQ(run.tok.scan_pos, run.reader.line_buffer.size());
+  EXPECT_EQ(run.tok.scan_pos, run.reader.line.size());
   run.tok.token_start = 3;
   unget_token(run);
   EXPECT_EQ(next_token(run), "cd");
+}
+
+// A line keeps the blanks inside it as they stand in the input: a run of
+// them separates tokens as one blank does, and positions count every byte.
+TEST(Tokenizer, RunsOfBlanksSeparateAsOneBlank) {
+  EXPECT_EQ(tokens_of("  a \t\xe0  b(  c\r\x01 )   \n"), (Tokens{"a", "b", "(", "c", ")"}));
+  EXPECT_EQ(tokens_of("unsigned   char \t volatile    X"), (Tokens{"char", "X"}));
+  MemoryRun m("ab   cd ;");
+  iodef::Run& run = m.run();
+  read_line(run);
+  next_token(run);
+  EXPECT_EQ(run.tok.scan_pos, 3u);
+  EXPECT_EQ(next_token(run), "cd");
+  EXPECT_EQ(run.tok.token_start, 5u);
+  EXPECT_EQ(next_token(run), "");
+  EXPECT_EQ(run.tok.scan_pos, 7u);
+}
+
+// "__evenaccess" marks a header of another family, except as the second
+// word of a line after a "#" word of seven bytes ("#define __evenaccess"
+// defines it away), however many blanks stand between them.
+TEST(Tokenizer, NotesTheOtherFamilyWordExceptWhereItIsDefinedAway) {
+  struct Case {
+    std::string line;
+    bool noted;
+  } cases[] = {
+      {"#define __evenaccess", false},         {"#define \t  __evenaccess", false},
+      {"#define A __evenaccess", true},        {"#ifdef  __evenaccess", true},
+      {"struct st_a   __evenaccess *p", true},
+  };
+  for (const Case& c : cases) {
+    MemoryRun m(c.line);
+    read_line(m.run());
+    while (!m->tok.end_of_line) next_token(m.run());
+    EXPECT_EQ(m->warnings.family_word == "__evenaccess", c.noted) << c.line;
+  }
 }
 
 TEST(Tokenizer, TokenIs) {
