@@ -3,34 +3,12 @@
 #include <bit>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "reader/scan.h"
 
 namespace iodef {
 
 namespace {
-using Byte = unsigned char;
-
-// The scans below look at sixteen bytes at a time where SSE2 is there
-// (every x86-64 processor), and take the last bytes of the input, and all of
-// them elsewhere, one at a time. No load reaches past the end of the input:
-// a mapped file may end at the end of a page.
-#ifdef __SSE2__
-constexpr ptrdiff_t kWide = 16;
-
-__m128i load16(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-// A bit for each of the sixteen bytes that equals c.
-unsigned equal_bits(__m128i v, char c) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
-}
-
-unsigned line_end_bits(__m128i v) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-}
-#endif
+using namespace scan;
 
 constexpr bool is_stop(Byte c) { return is_line_end(c) || c == ';' || c == '/'; }
 
@@ -44,23 +22,6 @@ const Byte* find_stop(const Byte* p, const Byte* end) {
   }
 #endif
   while (p < end && !is_stop(*p)) ++p;
-  return p;
-}
-
-// The first byte in [p, end) that is not a blank, or end.
-const Byte* skip_blanks(const Byte* p, const Byte* end) {
-  if (p < end && !is_blank(*p)) return p;  // mostly so: one blank, or none
-#ifdef __SSE2__
-  for (; end - p >= kWide; p += kWide) {
-    const __m128i v = load16(p);
-    // Visible bytes are those above 0x20 as signed bytes (0x80 and up are
-    // negative); line ends are the other bytes that are no blanks.
-    const unsigned visible =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))));
-    if (unsigned m = visible | line_end_bits(v)) return p + std::countr_zero(m);
-  }
-#endif
-  while (p < end && is_blank(*p)) ++p;
   return p;
 }
 
@@ -88,10 +49,10 @@ const Byte* skip_block_comment(const Byte* p, const Byte* end, int32_t& line_num
     // A '/' closes when a '*' of the comment is right before it.
     if (unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star_before})) {
       const int at = std::countr_zero(close);
-      line_number += std::popcount(ends & ((1u << at) - 1));
+      line_number += count_bits(ends & ((1u << at) - 1));
       return p + at + 1;
     }
-    line_number += std::popcount(ends);
+    line_number += count_bits(ends);
     star_before = (stars >> 15) & 1;
   }
 #endif

@@ -15,7 +15,7 @@ using testing::MemoryRun;
 using Tokens = std::vector<std::string>;
 
 // The tokens of the first logical line of `text`, up to the end of the line.
-Tokens tokens_of(const std::string& text) {
+Tokens first_line_tokens(const std::string& text) {
   MemoryRun m(text);
   read_line(m.run());
   Tokens out;
@@ -30,6 +30,15 @@ Tokens tokens_of(const std::string& text) {
     if (out.size() > 1000000) break;  // a tokenizer that never ends
   }
   return out;
+}
+
+// The same, checked against the line followed by more input that starts
+// with word bytes (';' is one to the tokenizer): words are looked at sixteen
+// bytes at a time where the input holds them, and must end with the line.
+Tokens tokens_of(const std::string& text) {
+  Tokens alone = first_line_tokens(text);
+  EXPECT_EQ(first_line_tokens(text + ";" + std::string(40, 'z')), alone) << text;
+  return alone;
 }
 
 TEST(Tokenizer, SplitsPunctuationAndWords) {
