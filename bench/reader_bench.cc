@@ -89,9 +89,10 @@ void BM_ReadLineAndTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLineAndTokens)->Unit(benchmark::kMillisecond);
 
-// The same header taken from a file as a conversion takes it (mapped; the
-// page cache holds it after the first pass), with the search for a 0x1A
-// that reads every byte once: the speed the file system gives.
+// The same header read from a file as a conversion reads it, window by
+// window (the page cache holds it after the first pass), with the search
+// for a 0x1A and for each window's last line end: the speed the file system
+// gives.
 void BM_FileRead(benchmark::State& state) {
   const std::string& h = header();
   char path[] = "/tmp/iodefconv-bench-XXXXXX";
@@ -106,7 +107,11 @@ void BM_FileRead(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<FileSource> src = open_input_file(path);
     TextInput in(*src);
-    benchmark::DoNotOptimize(in.text().size());
+    size_t total = 0;
+    TextInput::Window w = in.window();
+    for (; !w.last; w = in.advance(w.end)) total += static_cast<size_t>(w.end - w.begin);
+    total += static_cast<size_t>(w.end - w.begin);
+    benchmark::DoNotOptimize(total);
   }
   std::remove(path);
   set_counters(state);

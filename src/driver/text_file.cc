@@ -10,7 +10,6 @@
 #include <share.h>
 #include <windows.h>
 #else
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,9 +18,6 @@ namespace iodef {
 
 namespace {
 constexpr size_t kOutputBuffer = 1 << 18;
-
-// Input streams are read this much at a time.
-constexpr size_t kReadChunk = 1 << 16;
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -80,63 +76,7 @@ long MemorySource::read(char* buf, size_t n) {
 }
 
 FileSource::~FileSource() {
-#ifndef _WIN32
-  if (map_) munmap(const_cast<char*>(map_), map_size_);
-#endif
   if (f_ && owned_) std::fclose(f_);
-}
-
-// Maps a regular file that is not empty (by its size: files of the system
-// such as those in /proc say 0 and are read instead). Mapping costs no copy
-// and no fresh memory; the pages are those of the page cache.
-bool FileSource::map_file() {
-#ifdef _WIN32
-  return false;
-#else
-  struct stat st;
-  const int fd = fileno(f_);
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
-  if (static_cast<unsigned long long>(st.st_size) > static_cast<unsigned long long>(SIZE_MAX / 2)) {
-    return false;
-  }
-  const size_t size = static_cast<size_t>(st.st_size);
-  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (p == MAP_FAILED) return false;
-  map_ = static_cast<const char*>(p);
-  map_size_ = size;
-  return true;
-#endif
-}
-
-bool FileSource::whole(std::string_view* bytes, bool* error, char stop) {
-  if (map_ || (owned_ && !copy_whole_ && copy_.empty() && map_file())) {
-    *bytes = std::string_view(map_, map_size_);
-    return true;
-  }
-  if (!copy_whole_) {
-    // copy_ holds what read() delivered so far (standard input keeps it);
-    // the rest of the stream follows it.
-    copy_whole_ = true;
-    if (std::memchr(copy_.data(), stop, copy_.size()) == nullptr) {
-      auto buf = std::make_unique_for_overwrite<char[]>(kReadChunk);
-      for (;;) {
-        errno = 0;
-        const size_t k = std::fread(buf.get(), 1, kReadChunk, f_);
-        if (k == 0) {
-          if (std::ferror(f_)) {
-            if (failure_.empty()) failure_ = system_reason(errno != 0 ? errno : EIO);
-            copy_error_ = true;
-          }
-          break;
-        }
-        copy_.append(buf.get(), k);
-        if (std::memchr(buf.get(), stop, k) != nullptr) break;
-      }
-    }
-  }
-  *bytes = copy_;
-  *error = copy_error_;
-  return true;
 }
 
 long FileSource::read(char* buf, size_t n) {
@@ -462,32 +402,83 @@ void FileSink::discard() {
 }
 #endif
 
-std::string_view TextInput::text() {
-  if (loaded_) return text_;
-  loaded_ = true;
+TextInput::Window TextInput::window() {
+  if (started_) return current_;
+  started_ = true;
   std::string_view all;
-  bool error = false;
-  if (!src_.whole(&all, &error, '\x1a')) {
-    // Read piece by piece, up to the end of the read that brings a 0x1A:
-    // nothing after it is needed, so no later read error counts.
-    auto buf = std::make_unique_for_overwrite<char[]>(kReadChunk);
-    for (;;) {
-      const long got = src_.read(buf.get(), kReadChunk);
-      if (got < 0) error = true;
-      if (got <= 0) break;
-      copy_.append(buf.get(), static_cast<size_t>(got));
-      if (std::memchr(buf.get(), '\x1a', static_cast<size_t>(got)) != nullptr) break;
+  if (src_.whole(&all)) {
+    in_memory_ = true;
+    source_done_ = true;
+    if (!all.empty()) {
+      if (const void* mark = std::memchr(all.data(), '\x1a', all.size())) {
+        all = all.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - all.data()));
+      }
     }
-    all = copy_;
+    current_ = Window{all.data(), all.data() + all.size(), true};
+    return current_;
   }
-  failed_ = error;
-  if (!all.empty()) {
-    if (const void* mark = std::memchr(all.data(), '\x1a', all.size())) {
-      all = all.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - all.data()));
+  buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+  return fill(0);
+}
+
+TextInput::Window TextInput::advance(const char* keep) {
+  if (!started_) return window();
+  if (current_.last) {
+    current_.begin = keep;
+    return current_;
+  }
+  // The bytes from `keep` on (the rest of the window and what was read past
+  // it) move to the start of the buffer.
+  const size_t from = static_cast<size_t>(keep - buf_.get());
+  const size_t exposed = static_cast<size_t>(current_.end - keep);
+  len_ -= from;
+  if (len_ > 0) std::memmove(buf_.get(), keep, len_);
+  return fill(exposed);
+}
+
+// Reads until the buffer holds a LF past its first `exposed` bytes, or the
+// input ends, and makes the window end right after the last LF it holds.
+TextInput::Window TextInput::fill(size_t exposed) {
+  for (;;) {
+    const char* const fresh = buf_.get() + exposed;
+    const char* lf = buf_.get() + len_;
+    while (lf > fresh && lf[-1] != '\n') --lf;  // lines are short: a few steps back
+    if (lf > fresh) {
+      current_ = Window{buf_.get(), lf, false};
+      return current_;
     }
+    if (source_done_) {
+      current_ = Window{buf_.get(), buf_.get() + len_, true};
+      return current_;
+    }
+    if (len_ == cap_) {
+      // One line fills the buffer: a larger one.
+      auto bigger = std::make_unique_for_overwrite<char[]>(cap_ * 2);
+      std::memcpy(bigger.get(), buf_.get(), len_);
+      buf_ = std::move(bigger);
+      cap_ *= 2;
+    }
+    const long got = src_.read(buf_.get() + len_, cap_ - len_);
+    if (got <= 0) {
+      if (got < 0) failed_ = true;
+      source_done_ = true;
+      continue;
+    }
+    // A 0x1A ends the input: nothing after it is read.
+    char* const read_at = buf_.get() + len_;
+    if (const void* mark = std::memchr(read_at, '\x1a', static_cast<size_t>(got))) {
+      len_ += static_cast<size_t>(static_cast<const char*>(mark) - read_at);
+      source_done_ = true;
+      continue;
+    }
+    len_ += static_cast<size_t>(got);
   }
-  text_ = all;
-  return text_;
+}
+
+std::string_view TextInput::text() {
+  Window w = window();
+  while (!w.last) w = advance(w.begin);
+  return std::string_view(w.begin, static_cast<size_t>(w.end - w.begin));
 }
 
 void TextOutput::write_line(std::string_view line) {

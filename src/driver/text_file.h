@@ -27,14 +27,11 @@ class ByteSource {
   virtual bool rewind() { return false; }
   // After a read error: why, in the system's words; empty when not known.
   virtual std::string failure() const { return {}; }
-  // The whole input in one piece from its first byte, for a source that has
-  // it so or can make it so without the caller's copy: true and the bytes,
-  // which stay valid as long as the source. A stream is read to its end, or
-  // to the end of the first read that brings a byte `stop` (what follows it
-  // is never needed), or to a read error, which sets *error (failure() says
-  // why). False when the source only reads piece by piece: read() it.
-  virtual bool whole(std::string_view* bytes, bool* error, char stop) {
-    (void)bytes, (void)error, (void)stop;
+  // The whole input in one piece, for a source that holds it in memory:
+  // true and the bytes, valid as long as the source. False otherwise: read()
+  // it.
+  virtual bool whole(std::string_view* bytes) {
+    (void)bytes;
     return false;
   }
 };
@@ -62,7 +59,7 @@ class MemorySource : public ByteSource {
     pos_ = 0;
     return true;
   }
-  bool whole(std::string_view* bytes, bool*, char) override {
+  bool whole(std::string_view* bytes) override {
     *bytes = bytes_;
     return true;
   }
@@ -88,23 +85,17 @@ class MemorySink : public ByteSink {
 // A file opened by open_input_file or open_standard_input; closed at the
 // end when `owned`. A stream that is not owned (standard input) keeps a
 // copy of what it delivered, so that it can start again even when it is a
-// pipe. whole() maps a regular file that is not empty into memory (POSIX)
-// and reads anything else (a pipe, a device, standard input, any file on
-// Windows) into that copy.
+// pipe.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(std::FILE* f, bool owned = true) : f_(f), owned_(owned) {}
   ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
   long read(char* buf, size_t n) override;
   bool rewind() override;
   std::string failure() const override { return failure_; }
-  bool whole(std::string_view* bytes, bool* error, char stop) override;
   std::FILE* file() const { return f_; }
 
  private:
-  bool map_file();
   std::FILE* f_;
   bool owned_;
   std::string failure_;
@@ -187,23 +178,47 @@ std::unique_ptr<FileSink> open_standard_output();
 // the line reader's: a CR is a blank to it, and blanks before a line end
 // change nothing, so the pairs stay in the bytes and nothing is copied to
 // take them out.
+//
+// The input comes as a window: bytes in memory that end right after a line
+// end (LF), so that no line is ever cut by the window's edge, or at the end
+// of the input. A source that holds its bytes in memory is one window, with
+// no copy; any other is read into a buffer that moves on as the reader does
+// (and grows while one line is longer than it).
 class TextInput {
  public:
-  explicit TextInput(ByteSource& src) : src_(src) {}
-  // All of the input up to its first 0x1A, in one piece: the source's own
-  // bytes where it has them in one piece (memory, a mapped file), else a
-  // copy read here. Read at the first call; valid while this object and
-  // the source live.
+  static constexpr size_t kWindowBytes = size_t{1} << 18;
+  // `window_bytes`: the buffer's first size, for tests.
+  explicit TextInput(ByteSource& src, size_t window_bytes = kWindowBytes)
+      : src_(src), cap_(window_bytes < 1 ? 1 : window_bytes) {}
+
+  struct Window {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool last = false;  // the window reaches the end of the input
+  };
+  // The first window; the same again until advance().
+  Window window();
+  // The next window: it starts at `keep` (inside the current window or at
+  // its end; the bytes before it are dropped) and holds at least one line
+  // end more than the current one, or reaches the end of the input. The
+  // current window's bytes are gone after the call.
+  Window advance(const char* keep);
+  // All of the input in one window (for tests and benchmarks).
   std::string_view text();
-  // A read error cut the input short (the bytes before it are in text()).
+  // A read error cut the input short (the bytes before it are read).
   bool failed() const { return failed_; }
 
  private:
+  Window fill(size_t exposed);
   ByteSource& src_;
-  bool loaded_ = false;
+  bool started_ = false;
+  bool in_memory_ = false;
+  bool source_done_ = false;  // the source is read to its end, 0x1A or error
   bool failed_ = false;
-  std::string_view text_;
-  std::string copy_;  // the bytes of a source that only reads piece by piece
+  Window current_;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_;
+  size_t len_ = 0;  // bytes read into buf_; those past the window are kept
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

@@ -7,33 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "testing/piece_source.h"
 #include "testing/temp_dir.h"
 
 namespace iodef {
 namespace {
 
-// A source that reads piece by piece, `piece` bytes at most at a time, and
-// counts its reads.
-class PieceSource : public ByteSource {
- public:
-  PieceSource(std::string_view bytes, size_t piece) : bytes_(bytes), piece_(piece) {}
-  long read(char* buf, size_t n) override {
-    ++reads;
-    const size_t k = std::min({n, piece_, bytes_.size() - pos_});
-    std::memcpy(buf, bytes_.data() + pos_, k);
-    pos_ += k;
-    return static_cast<long>(k);
-  }
-  int reads = 0;
+using testing::PieceSource;
 
- private:
-  std::string_view bytes_;
-  size_t piece_;
-  size_t pos_ = 0;
-};
-
-// What the line reader gets of `raw`: bytes in memory, read piece by piece,
-// and from a file (mapped, or read when empty).
+// What the line reader gets of `raw`: bytes in memory, read piece by piece
+// (through windows of several sizes), and from a file.
 TEST(TextInput, TheInputEndsAtTheFirst0x1A) {
   const testing::TempDir tmp;
   struct Case {
@@ -54,10 +37,12 @@ TEST(TextInput, TheInputEndsAtTheFirst0x1A) {
     MemorySource memory(c.raw);
     EXPECT_EQ(TextInput(memory).text(), c.text);
     for (size_t piece : {1, 2, 65536}) {
-      PieceSource pieces(c.raw, piece);
-      TextInput in(pieces);
-      EXPECT_EQ(in.text(), c.text) << piece;
-      EXPECT_FALSE(in.failed());
+      for (size_t window : {1, 3, 65536}) {
+        PieceSource pieces(c.raw, piece);
+        TextInput in(pieces, window);
+        EXPECT_EQ(in.text(), c.text) << piece << " " << window;
+        EXPECT_FALSE(in.failed());
+      }
     }
     std::unique_ptr<FileSource> file = open_input_file(tmp.write("in.h", c.raw));
     ASSERT_TRUE(file);
@@ -74,8 +59,26 @@ TEST(TextInput, StopsReadingAtTheReadThatBringsThe0x1A) {
   EXPECT_EQ(src.reads, 2);
 }
 
-// The same bytes again after a rewind, from a mapped file and from a stream
-// that is not owned (standard input), which keeps its copy.
+// Windows end right after a LF and move on from where the reader keeps
+// bytes; a line longer than the buffer makes it grow.
+TEST(TextInput, WindowsEndAfterALineEnd) {
+  const std::string raw = "ab\ncd\n" + std::string(100, 'x') + "\ny";
+  PieceSource src(raw, 1000);
+  TextInput in(src, 4);
+  TextInput::Window w = in.window();
+  EXPECT_EQ(std::string(w.begin, w.end), "ab\n");
+  EXPECT_FALSE(w.last);
+  w = in.advance(w.begin + 1);  // keeps "b\n"
+  EXPECT_EQ(std::string(w.begin, w.end), "b\ncd\n");
+  w = in.advance(w.end);
+  EXPECT_EQ(std::string(w.begin, w.end), std::string(100, 'x') + "\n");
+  w = in.advance(w.end);
+  EXPECT_EQ(std::string(w.begin, w.end), "y");
+  EXPECT_TRUE(w.last);
+}
+
+// The same bytes again after a rewind, from a file and from a stream that
+// is not owned (standard input), which keeps its copy.
 TEST(FileSource, WholeInputAgainAfterRewind) {
   const testing::TempDir tmp;
   std::string raw;

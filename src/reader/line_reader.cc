@@ -36,11 +36,12 @@ const Byte* find_line_end(const Byte* p, const Byte* end) {
   return p;
 }
 
-// Skips a block comment whose "/*" ends right before p: up to and with its
-// closing "*/" (the '*' of the opening does not count) or to the end of the
-// input, counting its line ends.
-const Byte* skip_block_comment(const Byte* p, const Byte* end, int32_t& line_number) {
-  bool star_before = false;  // the byte before p is a '*' of the comment
+// Skips a block comment in [p, end) up to and with its closing "*/" (a '*'
+// counts only when it is part of the comment: `star_before` says whether
+// the byte before p is one), counting its line ends. Sets `closed` when the
+// comment ended; else returns end, with star_before for the next bytes.
+const Byte* skip_block_comment(const Byte* p, const Byte* end, int32_t& line_number,
+                               bool& star_before, bool& closed) {
 #ifdef __SSE2__
   for (; end - p >= kWide; p += kWide) {
     const __m128i v = load16(p);
@@ -50,6 +51,7 @@ const Byte* skip_block_comment(const Byte* p, const Byte* end, int32_t& line_num
     if (unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star_before})) {
       const int at = std::countr_zero(close);
       line_number += count_bits(ends & ((1u << at) - 1));
+      closed = true;
       return p + at + 1;
     }
     line_number += count_bits(ends);
@@ -58,30 +60,68 @@ const Byte* skip_block_comment(const Byte* p, const Byte* end, int32_t& line_num
 #endif
   for (; p < end; ++p) {
     const Byte c = *p;
-    if (c == '/' && star_before) return p + 1;
+    if (c == '/' && star_before) {
+      closed = true;
+      return p + 1;
+    }
     if (is_line_end(c)) ++line_number;
     star_before = c == '*';
   }
   return p;
 }
 
-// Skips the comment whose opening ("//" or "/*") starts at p.
-const Byte* skip_comment(const Byte* p, const Byte* end, int32_t& line_number) {
-  if (p[1] == '*') return skip_block_comment(p + 2, end, line_number);
+bool comment_at(const Byte* p, const Byte* end) {
+  return end - p >= 2 && p[0] == '/' && (p[1] == '/' || p[1] == '*');
+}
+
+const Byte* bytes(const char* p) { return reinterpret_cast<const Byte*>(p); }
+
+// The next window of the input, from `keep` on.
+void next_window(Run& run, const Byte* keep) {
+  ReaderState& r = run.reader;
+  const TextInput::Window w = run.input->advance(reinterpret_cast<const char*>(keep));
+  r.pos = w.begin;
+  r.end = w.end;
+  r.last = w.last;
+}
+
+// Goes on with a block comment from p (`star_before` as above), moving the
+// window on as often as the comment runs past its end.
+const Byte* finish_block_comment(Run& run, const Byte* p, bool star_before, int32_t& line_number) {
+  ReaderState& r = run.reader;
+  for (;;) {
+    bool closed = false;
+    const Byte* const end = bytes(r.end);
+    p = skip_block_comment(p, end, line_number, star_before, closed);
+    if (closed || r.last) return p;
+    next_window(run, end);
+    p = bytes(r.pos);
+  }
+}
+
+// A line comment from its "//" at p, with its line end. The window holds
+// that line end: it ends right after one.
+const Byte* skip_line_comment(const Byte* p, const Byte* end, int32_t& line_number) {
   p = find_line_end(p + 2, end);
   if (p == end) return p;
   ++line_number;
   return p + 1;
 }
 
-bool comment_at(const Byte* p, const Byte* end) {
-  return end - p >= 2 && p[0] == '/' && (p[1] == '/' || p[1] == '*');
+void start_input(Run& run) {
+  ReaderState& r = run.reader;
+  r.started = true;
+  const TextInput::Window w = run.input ? run.input->window() : TextInput::Window{{}, {}, true};
+  r.pos = w.begin;
+  r.end = w.end;
+  r.last = w.last;
 }
 }  // namespace
 
 void reset_reader(Run& run) {
   ReaderState& r = run.reader;
-  r.pos = r.end = nullptr;
+  r.pos = r.end = r.readable_end = nullptr;
+  r.last = false;
   r.started = false;
   r.end_of_file = false;
   r.input_done = false;
@@ -90,19 +130,10 @@ void reset_reader(Run& run) {
   r.lines_past = 0;
 }
 
-namespace {
-void start_input(Run& run) {
-  ReaderState& r = run.reader;
-  r.started = true;
-  const std::string_view text = run.input ? run.input->text() : std::string_view();
-  r.pos = text.data();
-  r.end = text.data() + text.size();
-}
-}  // namespace
-
 char read_char(Run& run) {
   ReaderState& r = run.reader;
   if (!r.started) start_input(run);
+  while (r.pos == r.end && !r.last) next_window(run, bytes(r.end));
   if (r.pos == r.end) {
     r.end_of_file = true;
     return 0;
@@ -116,8 +147,8 @@ void read_line(Run& run) {
   run.tok.scan_pos = 0;
   r.line = {};
   if (!r.started) start_input(run);
-  const Byte* p = reinterpret_cast<const Byte*>(r.pos);
-  const Byte* const end = reinterpret_cast<const Byte*>(r.end);
+  const Byte* p = bytes(r.pos);
+  const Byte* end = bytes(r.end);
   int32_t line_number = r.line_number;
   // Up to the first byte of the line: blanks, line ends, ';' and comments
   // go. (A ';' before anything of a line ends an empty line, which is
@@ -125,6 +156,12 @@ void read_line(Run& run) {
   for (;;) {
     p = skip_blanks(p, end);
     if (p == end) {
+      if (!r.last) {
+        next_window(run, end);
+        p = bytes(r.pos);
+        end = bytes(r.end);
+        continue;
+      }
       r.pos = r.end;
       r.line_number = line_number;
       r.lines_past = 0;
@@ -138,7 +175,12 @@ void read_line(Run& run) {
     } else if (*p == ';') {
       ++p;
     } else if (comment_at(p, end)) {
-      p = skip_comment(p, end, line_number);
+      if (p[1] == '/') {
+        p = skip_line_comment(p, end, line_number);
+      } else {
+        p = finish_block_comment(run, p + 2, false, line_number);
+        end = bytes(r.end);
+      }
     } else {
       break;
     }
@@ -146,7 +188,8 @@ void read_line(Run& run) {
   const int32_t first_line = line_number;
   const Byte* const start = p;
   // The line runs up to a line end, ';' or comment; a '/' that opens no
-  // comment is part of it.
+  // comment is part of it. All of it is in the window, which ends after a
+  // line end.
   for (;;) {
     p = find_stop(p + 1, end);
     if (p == end || *p != '/' || comment_at(p, end)) break;
@@ -155,6 +198,7 @@ void read_line(Run& run) {
   while (is_blank(last[-1])) --last;  // *start is visible: the loop stops there
   r.line =
       std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(last - start));
+  r.readable_end = r.end;
   // What ends the line goes with it: after a ';', blanks and further ';'
   // too, then a line end or a comment; anything else starts the next line.
   if (p < end && *p == ';') {
@@ -163,12 +207,26 @@ void read_line(Run& run) {
     } while (p < end && *p == ';');
   }
   if (p == end) {
-    r.end_of_file = true;
+    if (r.last) r.end_of_file = true;
   } else if (is_line_end(*p)) {
     ++line_number;
     ++p;
   } else if (comment_at(p, end)) {
-    p = skip_comment(p, end, line_number);
+    if (p[1] == '/') {
+      p = skip_line_comment(p, end, line_number);
+    } else {
+      bool star_before = false;
+      bool closed = false;
+      p = skip_block_comment(p + 2, end, line_number, star_before, closed);
+      if (!closed && !r.last) {
+        // The comment goes on past the window, which moves on: the line
+        // keeps its bytes in a copy.
+        r.line_copy.assign(r.line);
+        r.line = r.line_copy;
+        r.readable_end = r.line.data() + r.line.size();
+        p = finish_block_comment(run, p, star_before, line_number);
+      }
+    }
   }
   r.pos = reinterpret_cast<const char*>(p);
   r.line_number = line_number;

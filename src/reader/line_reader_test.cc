@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "testing/memory_run.h"
+#include "testing/piece_source.h"
 
 namespace iodef {
 namespace {
 
 using testing::MemoryRun;
 
-// Every logical line of `bytes` as "text@n", n being line_number right after
-// read_line delivered it, up to input_done.
-std::vector<std::string> logical_lines(const std::string& bytes) {
-  MemoryRun m(bytes);
+// Every logical line of the run's input as "text@n", n being line_number
+// right after read_line delivered it, up to input_done.
+std::vector<std::string> lines_read(MemoryRun& m) {
   std::vector<std::string> out;
   for (;;) {
     read_line(m.run());
@@ -26,6 +26,23 @@ std::vector<std::string> logical_lines(const std::string& bytes) {
   }
   EXPECT_TRUE(m->reader.line.empty());
   return out;
+}
+
+// The logical lines of `bytes` held in memory (one window); the same read
+// piece by piece through small windows that move on at every line end and
+// grow for long lines, with comments across their edges.
+std::vector<std::string> logical_lines(const std::string& bytes) {
+  MemoryRun m(bytes);
+  const std::vector<std::string> whole = lines_read(m);
+  for (size_t window : {1, 16, 40}) {
+    testing::PieceSource src(bytes, 7);
+    TextInput in(src, window);
+    m->input = &in;
+    reset_reader(m.run());
+    EXPECT_EQ(lines_read(m), whole) << "window " << window;
+    m->input = nullptr;
+  }
+  return whole;
 }
 
 struct LineCase {

@@ -5,15 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace iodef {
 
 struct ReaderState {
-  // The input (TextInput::text()), taken at the first read after a reset:
-  // the next byte to read and the end.
+  // The window of the input in memory (TextInput::Window), taken at the
+  // first read after a reset: the next byte to read and the window's end,
+  // which is right after a line end unless `last`.
   const char* pos = nullptr;
   const char* end = nullptr;
+  bool last = false;  // the window reaches the end of the input
   bool started = false;
   bool end_of_file = false;
   bool input_done = false;
@@ -21,6 +24,12 @@ struct ReaderState {
   // byte to its last, blanks inside it as they stand in the input. It never
   // holds a line end, a ';' or a comment. Valid until the next read_line.
   std::string_view line;
+  // How far bytes may be read from the line on (the tokenizer looks at
+  // sixteen at a time): the window's end, or the line's own end when the
+  // line had to be copied into line_copy (a comment after it ran past the
+  // window's end, and the window moved on).
+  const char* readable_end = nullptr;
+  std::string line_copy;
   int32_t line_number = 1;
   // Line ends read past the physical line of the current logical line (the
   // one that ended it, and those of a comment after it): messages name

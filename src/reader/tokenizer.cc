@@ -104,7 +104,7 @@ std::string_view next_token(Run& run) {
     const ByteKind k = kind(line[p]);
     t.token_start = p;
     size_t e = p + 1;
-    if (k == kWordByte) e = word_end(line, e, n, run.reader.end);
+    if (k == kWordByte) e = word_end(line, e, n, run.reader.readable_end);
     std::string_view token(reinterpret_cast<const char*>(line) + p, e - p);
     t.scan_pos = (k == kWordByte && e < n && kind(line[e]) == kBlankByte) ? e + 1 : e;
     if (!is_qualifier(token)) return token;

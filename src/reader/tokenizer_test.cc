@@ -7,6 +7,7 @@
 
 #include "reader/line_reader.h"
 #include "testing/memory_run.h"
+#include "testing/piece_source.h"
 
 namespace iodef {
 namespace {
@@ -193,6 +194,26 @@ TEST(Tokenizer, NotesTheOtherFamilyWordExceptWhereItIsDefinedAway) {
     while (!m->tok.end_of_line) next_token(m.run());
     EXPECT_EQ(m->warnings.family_word == "__evenaccess", c.noted) << c.line;
   }
+}
+
+// A line read through a window that moved on under it (a comment after it
+// ran past the window's end) is a copy, and its last word ends with it.
+TEST(Tokenizer, ALineCopiedWhenTheWindowMovesOn) {
+  const std::string text = "abcdefghijklmnopqrstu vw /* a comment\nover two lines */ x\n";
+  MemoryRun m;
+  testing::PieceSource src(text, 5);
+  TextInput in(src, 8);
+  m->input = &in;
+  reset_reader(m.run());
+  read_line(m.run());
+  EXPECT_EQ(m->reader.line.data(), m->reader.line_copy.data());
+  EXPECT_EQ(next_token(m.run()), "abcdefghijklmnopqrstu");
+  EXPECT_EQ(next_token(m.run()), "vw");
+  EXPECT_EQ(next_token(m.run()), "");
+  EXPECT_EQ(m->reader.line_number, 2);
+  read_line(m.run());
+  EXPECT_EQ(next_token(m.run()), "x");
+  m->input = nullptr;
 }
 
 TEST(Tokenizer, TokenIs) {
