@@ -120,7 +120,7 @@ void start_input(Run& run) {
 
 void reset_reader(Run& run) {
   ReaderState& r = run.reader;
-  r.pos = r.end = r.readable_end = nullptr;
+  r.pos = r.end = nullptr;
   r.last = false;
   r.started = false;
   r.end_of_file = false;
@@ -198,7 +198,6 @@ void read_line(Run& run) {
   while (is_blank(last[-1])) --last;  // *start is visible: the loop stops there
   r.line =
       std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(last - start));
-  r.readable_end = r.end;
   // What ends the line goes with it: after a ';', blanks and further ';'
   // too, then a line end or a comment; anything else starts the next line.
   if (p < end && *p == ';') {
@@ -223,7 +222,6 @@ void read_line(Run& run) {
         // keeps its bytes in a copy.
         r.line_copy.assign(r.line);
         r.line = r.line_copy;
-        r.readable_end = r.line.data() + r.line.size();
         p = finish_block_comment(run, p, star_before, line_number);
       }
     }

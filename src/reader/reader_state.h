@@ -24,11 +24,8 @@ struct ReaderState {
   // byte to its last, blanks inside it as they stand in the input. It never
   // holds a line end, a ';' or a comment. Valid until the next read_line.
   std::string_view line;
-  // How far bytes may be read from the line on (the tokenizer looks at
-  // sixteen at a time): the window's end, or the line's own end when the
-  // line had to be copied into line_copy (a comment after it ran past the
-  // window's end, and the window moved on).
-  const char* readable_end = nullptr;
+  // The line's bytes when a comment after it ran past the window's end and
+  // the window moved on: `line` is a view into this copy then.
   std::string line_copy;
   int32_t line_number = 1;
   // Line ends read past the physical line of the current logical line (the

@@ -1,7 +1,6 @@
 #include "reader/tokenizer.h"
 
 #include <array>
-#include <bit>
 
 #include "driver/warnings.h"
 #include "reader/line_reader.h"
@@ -23,48 +22,6 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
 }();
 
 ByteKind kind(unsigned char c) { return kByteKinds[c]; }
-
-#ifdef __SSE2__
-// A bit for each of the sixteen bytes that makes words: visible, and not
-// one of the punctuation bytes.
-unsigned word_bits(__m128i v) {
-  auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  auto between = [v](char lo, char hi) {  // lo..hi, both from 0x21 to 0x7F
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
-  };
-  __m128i punctuation =
-      _mm_or_si128(_mm_or_si128(equal('&'), equal('-')), _mm_or_si128(equal('/'), equal(':')));
-  punctuation = _mm_or_si128(punctuation, _mm_or_si128(equal('<'), equal('>')));
-  punctuation = _mm_or_si128(punctuation, _mm_or_si128(equal('['), equal(']')));
-  punctuation = _mm_or_si128(punctuation, _mm_or_si128(between('(', '+'), between('{', '}')));
-  // Visible bytes are those above 0x20 as signed bytes.
-  const __m128i visible = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(punctuation, visible)));
-}
-#endif
-
-// The end of the word that goes on at line[e]: the first byte from e on
-// that makes no word, or n. The input goes on after the line (with a ';',
-// a line end, a comment), so sixteen bytes are looked at together wherever
-// the input holds them, and what lies past the line is cut off after.
-size_t word_end(const unsigned char* line, size_t e, size_t n, const char* input_end) {
-#ifdef __SSE2__
-  const unsigned char* const limit = reinterpret_cast<const unsigned char*>(input_end);
-  while (e < n && limit - (line + e) >= scan::kWide) {
-    if (const unsigned other = ~word_bits(scan::load16(line + e)) & 0xffffu) {
-      const size_t at = e + static_cast<size_t>(std::countr_zero(other));
-      return at < n ? at : n;
-    }
-    e += scan::kWide;
-  }
-  if (e >= n) return n;  // sixteen word bytes that went past the line
-#else
-  (void)input_end;
-#endif
-  while (e < n && kind(line[e]) == kWordByte) ++e;
-  return e;
-}
 
 // Words that say nothing about a register's layout and are dropped. Most
 // tokens differ from all of them in length.
@@ -104,7 +61,9 @@ std::string_view next_token(Run& run) {
     const ByteKind k = kind(line[p]);
     t.token_start = p;
     size_t e = p + 1;
-    if (k == kWordByte) e = word_end(line, e, n, run.reader.readable_end);
+    if (k == kWordByte) {
+      while (e < n && kind(line[e]) == kWordByte) ++e;
+    }
     std::string_view token(reinterpret_cast<const char*>(line) + p, e - p);
     t.scan_pos = (k == kWordByte && e < n && kind(line[e]) == kBlankByte) ? e + 1 : e;
     if (!is_qualifier(token)) return token;

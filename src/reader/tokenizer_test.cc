@@ -34,8 +34,8 @@ Tokens first_line_tokens(const std::string& text) {
 }
 
 // The same, checked against the line followed by more input that starts
-// with word bytes (';' is one to the tokenizer): words are looked at sixteen
-// bytes at a time where the input holds them, and must end with the line.
+// with word bytes (';' is one to the tokenizer): the line is a view into the
+// input, and its last word must end with it.
 Tokens tokens_of(const std::string& text) {
   Tokens alone = first_line_tokens(text);
   EXPECT_EQ(first_line_tokens(text + ";" + std::string(40, 'z')), alone) << text;
@@ -197,7 +197,7 @@ TEST(Tokenizer, NotesTheOtherFamilyWordExceptWhereItIsDefinedAway) {
 }
 
 // A line read through a window that moved on under it (a comment after it
-// ran past the window's end) is a copy, and its last word ends with it.
+// ran past the window's end) is a copy, and its tokens are those of the line.
 TEST(Tokenizer, ALineCopiedWhenTheWindowMovesOn) {
   const std::string text = "abcdefghijklmnopqrstu vw /* a comment\nover two lines */ x\n";
   MemoryRun m;
