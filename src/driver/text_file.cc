@@ -439,14 +439,18 @@ TextInput::Window TextInput::advance(const char* keep) {
 // Reads until the buffer holds a LF past its first `exposed` bytes, or the
 // input ends, and makes the window end right after the last LF it holds.
 TextInput::Window TextInput::fill(size_t exposed) {
+  size_t searched = exposed;  // no LF in the bytes from `exposed` up to here
   for (;;) {
-    const char* const fresh = buf_.get() + exposed;
+    // From the end back, over the bytes not yet looked at: a few steps for
+    // short lines, and each byte of a long line once.
+    const char* const fresh = buf_.get() + searched;
     const char* lf = buf_.get() + len_;
-    while (lf > fresh && lf[-1] != '\n') --lf;  // lines are short: a few steps back
+    while (lf > fresh && lf[-1] != '\n') --lf;
     if (lf > fresh) {
       current_ = Window{buf_.get(), lf, false};
       return current_;
     }
+    searched = len_;
     if (source_done_) {
       current_ = Window{buf_.get(), buf_.get() + len_, true};
       return current_;
