@@ -34,16 +34,14 @@ void set_counters(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * header().size()));
 }
 
-// The file layer alone: what the line reader has to work with.
+// The file layer alone: what the line reader has to work with (for bytes in
+// memory, the search for a 0x1A that would end the input).
 void BM_TextInput(benchmark::State& state) {
   const std::string& h = header();
-  auto block = std::make_unique<char[]>(kReadBlockSize);
   for (auto _ : state) {
     MemorySource src(h);
     TextInput in(src);
-    size_t total = 0;
-    while (size_t n = in.read_block(block.get(), kReadBlockSize)) total += n;
-    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(in.text().size());
   }
   set_counters(state);
 }
@@ -91,8 +89,10 @@ void BM_ReadLineAndTokens(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLineAndTokens)->Unit(benchmark::kMillisecond);
 
-// The same header read from a file, as a conversion reads it (the page cache
-// holds it after the first pass): the speed the file system gives.
+// The same header read from a file as a conversion reads it, window by
+// window (the page cache holds it after the first pass), with the search
+// for a 0x1A and for each window's last line end: the speed the file system
+// gives.
 void BM_FileRead(benchmark::State& state) {
   const std::string& h = header();
   char path[] = "/tmp/iodefconv-bench-XXXXXX";
@@ -104,11 +104,13 @@ void BM_FileRead(benchmark::State& state) {
   std::FILE* f = fdopen(fd, "wb");
   std::fwrite(h.data(), 1, h.size(), f);
   std::fclose(f);
-  auto block = std::make_unique<char[]>(kReadBlockSize);
   for (auto _ : state) {
     std::unique_ptr<FileSource> src = open_input_file(path);
+    TextInput in(*src);
     size_t total = 0;
-    for (long n; (n = src->read(block.get(), kReadBlockSize)) > 0;) total += static_cast<size_t>(n);
+    TextInput::Window w = in.window();
+    for (; !w.last; w = in.advance(w.end)) total += static_cast<size_t>(w.end - w.begin);
+    total += static_cast<size_t>(w.end - w.begin);
     benchmark::DoNotOptimize(total);
   }
   std::remove(path);

@@ -168,12 +168,7 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.pointer_width = 32;
   run.pointer_option = 0;
   run.max_align = 4;
-  run.reader.read_count = 0;
-  run.reader.read_pos = 0;
-  run.reader.pending_count = 0;
-  run.reader.end_of_file = false;
-  run.reader.input_done = false;
-  run.reader.line_buffer.clear();
+  run.reader = ReaderState{};
   run.reader.line_number = 0;
   run.tok = TokenizerState{};
   run.parser = ParserState{};

@@ -414,7 +414,7 @@ TEST_F(Conversion, RunsAreIndependent) {
   run->reader.line_number = 999;
   run->reader.input_done = true;
   run->reader.end_of_file = true;
-  run->reader.pending_count = 2;
+  run->reader.started = true;  // with the input of a run that is gone
   run->tok.end_of_line = true;
   run->tok.scan_pos = 7;
 

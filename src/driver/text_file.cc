@@ -4,10 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -27,25 +23,6 @@ constexpr size_t kOutputBuffer = 1 << 18;
 // hands them to the system as they are instead of copying a part into a
 // buffer of its own and writing that separately.
 void unbuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IONBF, 0); }
-
-// Copies bytes from src to dst up to the first CR among the first n, and
-// returns how many it copied. Lines are short, so this runs once or twice a
-// line: sixteen bytes at a time where the processor allows.
-size_t copy_up_to_cr(char* dst, const char* src, size_t n) {
-  size_t i = 0;
-#ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    // All sixteen are stored; those from the CR on are overwritten later.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-    const int hit = _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr));
-    if (hit != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
-  }
-#endif
-  for (; i < n && src[i] != '\r'; ++i) dst[i] = src[i];
-  return i;
-}
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -432,54 +409,87 @@ void FileSink::discard() {
 }
 #endif
 
-// Refills the raw buffer, keeping `keep` unread bytes at its start. False
-// when the source delivered nothing more.
-bool TextInput::refill(size_t keep) {
-  if (source_done_) return false;
-  if (keep > 0) std::memmove(raw_.get(), raw_.get() + raw_pos_, keep);
-  raw_pos_ = 0;
-  raw_len_ = keep;
-  long got = src_.read(raw_.get() + keep, kRawSize - keep);
-  if (got < 0) failed_ = true;
-  if (got > 0) raw_len_ += static_cast<size_t>(got);
-  const void* mark = std::memchr(raw_.get(), '\x1a', raw_len_);
-  mark_pos_ = mark ? static_cast<size_t>(static_cast<const char*>(mark) - raw_.get()) : raw_len_;
-  if (got <= 0) {
+TextInput::Window TextInput::window() {
+  if (started_) return current_;
+  started_ = true;
+  std::string_view all;
+  if (src_.whole(&all)) {
+    in_memory_ = true;
     source_done_ = true;
-    return false;
-  }
-  return true;
-}
-
-size_t TextInput::read_block(char* dst, size_t cap) {
-  if (!raw_) raw_ = std::make_unique_for_overwrite<char[]>(kRawSize);
-  size_t out = 0;
-  while (out < cap && !ended_) {
-    if (raw_pos_ == raw_len_ && !refill(0)) break;
-    // Bytes up to the next CR or 0x1A go across as they are.
-    const char* run = raw_.get() + raw_pos_;
-    size_t n = copy_up_to_cr(dst + out, run, std::min(mark_pos_ - raw_pos_, cap - out));
-    out += n;
-    raw_pos_ += n;
-    if (out == cap || raw_pos_ == raw_len_) continue;
-    char c = raw_[raw_pos_];
-    if (c == '\x1a') {
-      ended_ = true;
-      break;
-    }
-    if (c == '\r') {
-      // A CR right before a LF goes; the LF may still be in the source.
-      if (raw_pos_ + 1 == raw_len_) refill(1);
-      if (raw_pos_ + 1 < raw_len_ && raw_[raw_pos_ + 1] == '\n') {
-        raw_pos_ += 2;
-        dst[out++] = '\n';
-        continue;
+    if (!all.empty()) {
+      if (const void* mark = std::memchr(all.data(), '\x1a', all.size())) {
+        all = all.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - all.data()));
       }
     }
-    dst[out++] = c;
-    ++raw_pos_;
+    current_ = Window{all.data(), all.data() + all.size(), true};
+    return current_;
   }
-  return out;
+  buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+  return fill(0);
+}
+
+TextInput::Window TextInput::advance(const char* keep) {
+  if (!started_) return window();
+  if (current_.last) {
+    current_.begin = keep;
+    return current_;
+  }
+  // The bytes from `keep` on (the rest of the window and what was read past
+  // it) move to the start of the buffer.
+  const size_t from = static_cast<size_t>(keep - buf_.get());
+  const size_t exposed = static_cast<size_t>(current_.end - keep);
+  len_ -= from;
+  if (len_ > 0) std::memmove(buf_.get(), keep, len_);
+  return fill(exposed);
+}
+
+// Reads until the buffer holds a LF past its first `exposed` bytes, or the
+// input ends, and makes the window end right after the last LF it holds.
+TextInput::Window TextInput::fill(size_t exposed) {
+  size_t searched = exposed;  // no LF in the bytes from `exposed` up to here
+  for (;;) {
+    // From the end back, over the bytes not yet looked at: a few steps for
+    // short lines, and each byte of a long line once.
+    const char* const fresh = buf_.get() + searched;
+    const char* lf = buf_.get() + len_;
+    while (lf > fresh && lf[-1] != '\n') --lf;
+    if (lf > fresh) {
+      current_ = Window{buf_.get(), lf, false};
+      return current_;
+    }
+    searched = len_;
+    if (source_done_) {
+      current_ = Window{buf_.get(), buf_.get() + len_, true};
+      return current_;
+    }
+    if (len_ == cap_) {
+      // One line fills the buffer: a larger one.
+      auto bigger = std::make_unique_for_overwrite<char[]>(cap_ * 2);
+      std::memcpy(bigger.get(), buf_.get(), len_);
+      buf_ = std::move(bigger);
+      cap_ *= 2;
+    }
+    const long got = src_.read(buf_.get() + len_, cap_ - len_);
+    if (got <= 0) {
+      if (got < 0) failed_ = true;
+      source_done_ = true;
+      continue;
+    }
+    // A 0x1A ends the input: nothing after it is read.
+    char* const read_at = buf_.get() + len_;
+    if (const void* mark = std::memchr(read_at, '\x1a', static_cast<size_t>(got))) {
+      len_ += static_cast<size_t>(static_cast<const char*>(mark) - read_at);
+      source_done_ = true;
+      continue;
+    }
+    len_ += static_cast<size_t>(got);
+  }
+}
+
+std::string_view TextInput::text() {
+  Window w = window();
+  while (!w.last) w = advance(w.begin);
+  return std::string_view(w.begin, static_cast<size_t>(w.end - w.begin));
 }
 
 void TextOutput::write_line(std::string_view line) {

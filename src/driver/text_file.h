@@ -27,6 +27,13 @@ class ByteSource {
   virtual bool rewind() { return false; }
   // After a read error: why, in the system's words; empty when not known.
   virtual std::string failure() const { return {}; }
+  // The whole input in one piece, for a source that holds it in memory:
+  // true and the bytes, valid as long as the source. False otherwise: read()
+  // it.
+  virtual bool whole(std::string_view* bytes) {
+    (void)bytes;
+    return false;
+  }
 };
 
 // Raw bytes out. The calls return false on an error.
@@ -50,6 +57,10 @@ class MemorySource : public ByteSource {
   long read(char* buf, size_t n) override;
   bool rewind() override {
     pos_ = 0;
+    return true;
+  }
+  bool whole(std::string_view* bytes) override {
+    *bytes = bytes_;
     return true;
   }
 
@@ -91,6 +102,10 @@ class FileSource : public ByteSource {
   std::string copy_;       // what a stream that is not owned delivered
   size_t replay_pos_ = 0;  // the next byte of copy_ to deliver again
   bool replaying_ = false;
+  bool copy_whole_ = false;    // whole() has read everything it needs into copy_
+  bool copy_error_ = false;    // ... and met a read error doing so
+  const char* map_ = nullptr;  // the mapped file, when whole() mapped it
+  size_t map_size_ = 0;
 };
 
 // An output opened by open_output_file or open_standard_output.
@@ -158,29 +173,52 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path,
 // Standard output, written as bytes; left open at the end.
 std::unique_ptr<FileSink> open_standard_output();
 
-// The input as the line reader sees it: each CR LF arrives as LF, and a byte
-// 0x1A ends the input.
+// The input as the line reader sees it, as Windows text mode reads it: a
+// byte 0x1A ends the input, and a CR LF reads as a LF. The second rule is
+// the line reader's: a CR is a blank to it, and blanks before a line end
+// change nothing, so the pairs stay in the bytes and nothing is copied to
+// take them out.
+//
+// The input comes as a window: bytes in memory that end right after a line
+// end (LF), so that no line is ever cut by the window's edge, or at the end
+// of the input. A source that holds its bytes in memory is one window, with
+// no copy; any other is read into a buffer that moves on as the reader does
+// (and grows while one line is longer than it).
 class TextInput {
  public:
-  explicit TextInput(ByteSource& src) : src_(src) {}
-  // Fills up to `cap` bytes; 0 at the end of the input (or after an error).
-  size_t read_block(char* dst, size_t cap);
+  static constexpr size_t kWindowBytes = size_t{1} << 18;
+  // `window_bytes`: the buffer's first size, for tests.
+  explicit TextInput(ByteSource& src, size_t window_bytes = kWindowBytes)
+      : src_(src), cap_(window_bytes < 1 ? 1 : window_bytes) {}
+
+  struct Window {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool last = false;  // the window reaches the end of the input
+  };
+  // The first window; the same again until advance().
+  Window window();
+  // The next window: it starts at `keep` (inside the current window or at
+  // its end; the bytes before it are dropped) and holds at least one line
+  // end more than the current one, or reaches the end of the input. The
+  // current window's bytes are gone after the call.
+  Window advance(const char* keep);
+  // All of the input in one window (for tests and benchmarks).
+  std::string_view text();
+  // A read error cut the input short (the bytes before it are read).
   bool failed() const { return failed_; }
 
  private:
-  static constexpr size_t kRawSize = 1 << 16;
-  bool refill(size_t keep);
-
+  Window fill(size_t exposed);
   ByteSource& src_;
-  bool ended_ = false;        // 0x1A met, or the source is exhausted and read
-  bool source_done_ = false;  // the source delivered nothing more
+  bool started_ = false;
+  bool in_memory_ = false;
+  bool source_done_ = false;  // the source is read to its end, 0x1A or error
   bool failed_ = false;
-  std::unique_ptr<char[]> raw_;
-  size_t raw_pos_ = 0;
-  size_t raw_len_ = 0;
-  // Where the raw buffer holds its first 0x1A at or after raw_pos_, or
-  // raw_len_ when it holds none; found once for each refill.
-  size_t mark_pos_ = 0;
+  Window current_;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_;
+  size_t len_ = 0;  // bytes read into buf_; those past the window are kept
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

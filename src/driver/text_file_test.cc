@@ -4,62 +4,100 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include "testing/piece_source.h"
+#include "testing/temp_dir.h"
 
 namespace iodef {
 namespace {
 
-// Reads everything through TextInput with a given block size.
-std::string read_all(std::string_view raw, size_t block) {
-  MemorySource src(raw);
-  TextInput in(src);
-  std::string out;
-  std::string buf(block, '\0');
-  for (;;) {
-    size_t n = in.read_block(buf.data(), block);
-    if (n == 0) break;
-    out.append(buf.data(), n);
-  }
-  return out;
-}
+using testing::PieceSource;
 
-TEST(TextInput, ReadsAsWindowsTextMode) {
+// What the line reader gets of `raw`: bytes in memory, read piece by piece
+// (through windows of several sizes), and from a file.
+TEST(TextInput, TheInputEndsAtTheFirst0x1A) {
+  const testing::TempDir tmp;
   struct Case {
-    std::string raw, expected;
+    std::string raw, text;
   } cases[] = {
-      {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb", "a\rb"},        // a lone CR stays
-      {"a\r\r\nb", "a\r\nb"},  // only the CR right before LF goes
+      {"a\r\nb\r\n", "a\r\nb\r\n"},  // CR LF is the line reader's to read
       {"ab\x1a"
-       "cd",
-       "ab"},  // 0x1A ends the input
+       "cd\x1a",
+       "ab"},
+      {"\x1a"
+       "ab",
+       ""},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
-      {"x\r", "x\r"},  // CR at the very end
+      {"no line end", "no line end"},
       {"", ""},
   };
   for (const Case& c : cases) {
-    for (size_t block : {1, 2, 3, 65536}) {
-      EXPECT_EQ(read_all(c.raw, block), c.expected) << "block " << block;
+    MemorySource memory(c.raw);
+    EXPECT_EQ(TextInput(memory).text(), c.text);
+    for (size_t piece : {1, 2, 65536}) {
+      for (size_t window : {1, 3, 65536}) {
+        PieceSource pieces(c.raw, piece);
+        TextInput in(pieces, window);
+        EXPECT_EQ(in.text(), c.text) << piece << " " << window;
+        EXPECT_FALSE(in.failed());
+      }
     }
-  }
-  // A CR at every place of a line, before and past the first sixteen bytes
-  // that are looked at together.
-  for (size_t k = 0; k <= 40; ++k) {
-    const std::string a(k, 'a');
-    EXPECT_EQ(read_all(a + "\r\n" + a + "\rb\r\n", 65536), a + "\n" + a + "\rb\n") << k;
-    EXPECT_EQ(read_all(a + "\r\n" + a, 17), a + "\n" + a) << k;
+    std::unique_ptr<FileSource> file = open_input_file(tmp.write("in.h", c.raw));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(TextInput(*file).text(), c.text);
   }
 }
 
-// The source is read 64 KiB at a time: a CR LF or a 0x1A at the edge of
-// such a read is treated as anywhere else.
-TEST(TextInput, CrLfAndEndMarkAcrossSourceReads) {
-  for (size_t pad = 65533; pad <= 65537; ++pad) {
-    const std::string x(pad, 'x');
-    EXPECT_EQ(read_all(x + "\r\n\r\r\nz", 65536), x + "\n\r\nz") << pad;
-    EXPECT_EQ(read_all(x + "\x1a\r\n", 65536), x) << pad;
-    EXPECT_EQ(read_all(x + "\r", 4096), x + "\r") << pad;
+// A stream read piece by piece is read no further than the read that brings
+// the 0x1A: what follows is never needed.
+TEST(TextInput, StopsReadingAtTheReadThatBringsThe0x1A) {
+  const std::string raw = std::string(100, 'x') + "\x1a" + std::string(100000, 'y');
+  PieceSource src(raw, 64);
+  EXPECT_EQ(TextInput(src).text(), std::string(100, 'x'));
+  EXPECT_EQ(src.reads, 2);
+}
+
+// Windows end right after a LF and move on from where the reader keeps
+// bytes; a line longer than the buffer makes it grow.
+TEST(TextInput, WindowsEndAfterALineEnd) {
+  const std::string raw = "ab\ncd\n" + std::string(100, 'x') + "\ny";
+  PieceSource src(raw, 1000);
+  TextInput in(src, 4);
+  TextInput::Window w = in.window();
+  EXPECT_EQ(std::string(w.begin, w.end), "ab\n");
+  EXPECT_FALSE(w.last);
+  w = in.advance(w.begin + 1);  // keeps "b\n"
+  EXPECT_EQ(std::string(w.begin, w.end), "b\ncd\n");
+  w = in.advance(w.end);
+  EXPECT_EQ(std::string(w.begin, w.end), std::string(100, 'x') + "\n");
+  w = in.advance(w.end);
+  EXPECT_EQ(std::string(w.begin, w.end), "y");
+  EXPECT_TRUE(w.last);
+}
+
+// The same bytes again after a rewind, from a file and from a stream that
+// is not owned (standard input), which keeps its copy.
+TEST(FileSource, WholeInputAgainAfterRewind) {
+  const testing::TempDir tmp;
+  std::string raw;
+  for (int i = 0; i < 20000; ++i) raw += "unsigned char B" + std::to_string(i) + ";\r\n";
+  std::unique_ptr<FileSource> file = open_input_file(tmp.write("in.h", raw));
+  ASSERT_TRUE(file);
+  std::FILE* stream = std::fopen(tmp.path("in.h").c_str(), "rb");
+  ASSERT_TRUE(stream);
+  FileSource standard(stream, false);
+  for (ByteSource* src :
+       {static_cast<ByteSource*>(file.get()), static_cast<ByteSource*>(&standard)}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      TextInput in(*src);
+      EXPECT_EQ(in.text(), raw) << pass;
+      EXPECT_FALSE(in.failed());
+      ASSERT_TRUE(src->rewind());
+    }
   }
+  std::fclose(stream);
 }
 
 TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
@@ -138,10 +176,21 @@ class BrokenSource : public ByteSource {
 TEST(TextInput, ReadErrorEndsTheInputAndIsKept) {
   BrokenSource src;
   TextInput in(src);
-  char buf[16];
-  EXPECT_EQ(std::string(buf, in.read_block(buf, sizeof buf)), "ab\r");
-  EXPECT_EQ(in.read_block(buf, sizeof buf), 0u);
+  EXPECT_EQ(in.text(), "ab\r");
   EXPECT_TRUE(in.failed());
+  EXPECT_EQ(in.text(), "ab\r");
+}
+
+// Standard input that cannot be read (a folder): the error and its reason.
+TEST(FileSource, ReadErrorOfAStream) {
+  std::FILE* f = std::fopen("/", "rb");
+  ASSERT_TRUE(f);
+  FileSource src(f, false);
+  TextInput in(src);
+  EXPECT_EQ(in.text(), "");
+  EXPECT_TRUE(in.failed());
+  EXPECT_FALSE(src.failure().empty());
+  std::fclose(f);
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ void note_member_word(Run& run, std::string_view word, int code) {
 }
 
 void note_statement_start(Run& run) {
-  const std::string& line = run.reader.line_buffer;
+  const std::string_view line = run.reader.line;
   run.warnings.typedef_statement =
       run.warnings.enabled && line.size() > 8 && line.compare(0, 8, "typedef ") == 0;
 }
@@ -320,7 +320,7 @@ void note_statement_end(Run& run) {
   Warnings& w = run.warnings;
   if (!w.typedef_statement) return;
   w.typedef_statement = false;
-  const std::string_view name = last_word(run.reader.line_buffer);
+  const std::string_view name = last_word(run.reader.line);
   if (!name.empty() && w.typedef_names.size() < 4096) w.typedef_names.emplace_back(name);
 }
 
@@ -336,10 +336,11 @@ void note_directive(Run& run, std::string_view word) {
   if (word == "#endif") ++w.endifs;
   // "#ifndef X" first of all may open an include guard.
   if (w.directives == 1 && word == "#ifndef")
-    w.guard_name = std::string(last_word(run.reader.line_buffer));
+    w.guard_name = std::string(last_word(run.reader.line));
   // The rest of the line may name another family: "#pragma bit_order",
   // "#ifdef __RX_LITTLE_ENDIAN__", "#if defined(__RL78__)".
-  const std::string_view line_text = run.reader.line_buffer;
+  const std::string reduced = reduce_blanks(run.reader.line);
+  const std::string_view line_text = reduced;
   for (std::string_view marker : {"bit_order", "__RX", "__RL78", "__CCRX__", "__CCRL__"}) {
     const size_t at = line_text.find(marker);
     if (at != std::string_view::npos) {

@@ -12,7 +12,7 @@ void parse_define(Run& run) {
   Tables& t = run.tables;
   ParserState& p = run.parser;
   const std::string_view name = next_token(run);
-  const std::string& line = run.reader.line_buffer;
+  const std::string_view line = run.reader.line;
   const size_t after = run.tok.token_start + name.size();
   if (!run.tok.end_of_line && after < line.size() && line[after] == '(') return;  // a macro
   if (!run.tok.end_of_line && after >= line.size()) note_empty_define(run, name);

@@ -6,26 +6,43 @@
 #include <vector>
 
 #include "testing/memory_run.h"
+#include "testing/piece_source.h"
 
 namespace iodef {
 namespace {
 
 using testing::MemoryRun;
 
-// Every logical line of `bytes` as "text@n", n being line_number right after
-// read_line delivered it, up to input_done.
-std::vector<std::string> logical_lines(const std::string& bytes) {
-  MemoryRun m(bytes);
+// Every logical line of the run's input as "text@n", n being line_number
+// right after read_line delivered it, up to input_done.
+std::vector<std::string> lines_read(MemoryRun& m) {
   std::vector<std::string> out;
   for (;;) {
     read_line(m.run());
     if (m->reader.input_done) break;
     EXPECT_EQ(m->tok.scan_pos, 0u);
-    out.push_back(m->reader.line_buffer + "@" + std::to_string(m->reader.line_number));
+    out.push_back(std::string(m->reader.line) + "@" + std::to_string(m->reader.line_number));
     if (out.size() > 1000) break;  // a reader that never ends
   }
-  EXPECT_TRUE(m->reader.line_buffer.empty());
+  EXPECT_TRUE(m->reader.line.empty());
   return out;
+}
+
+// The logical lines of `bytes` held in memory (one window); the same read
+// piece by piece through small windows that move on at every line end and
+// grow for long lines, with comments across their edges.
+std::vector<std::string> logical_lines(const std::string& bytes) {
+  MemoryRun m(bytes);
+  const std::vector<std::string> whole = lines_read(m);
+  for (size_t window : {1, 16, 40}) {
+    testing::PieceSource src(bytes, 7);
+    TextInput in(src, window);
+    m->input = &in;
+    reset_reader(m.run());
+    EXPECT_EQ(lines_read(m), whole) << "window " << window;
+    m->input = nullptr;
+  }
+  return whole;
 }
 
 struct LineCase {
@@ -77,15 +94,39 @@ TEST(LineReader, CommentsEndTheLineTheyAreIn) {
   });
 }
 
+// Blanks around a line go; those inside it stay as they are (the tokenizer
+// reads a run of them as one).
 TEST(LineReader, BlanksAndByteClasses) {
   check({
-      {"runs reduced to their first byte", "  x \t  y  \n", {"x y@2"}},
-      {"a TAB stays a TAB", "x\t y\n", {"x\ty@2"}},
-      {"lone CR is a blank", "a\rb\n", {"a\rb@2"}},
-      {"high bytes are blanks", "\xff\x81x\xe0 y\n", {"x\xe0y@2"}},
+      {"blanks around go", "  x \t  y  \n", {"x \t  y@2"}},
+      {"lone CR is a blank", "a\rb\r\r\n", {"a\rb@2"}},
+      {"high bytes are blanks", "\xff\x81x\xe0 y\xa0\n", {"x\xe0 y@2"}},
       {"0x7F is visible", "a\x7f b", {"a\x7f b@1"}},
-      {"control bytes are blanks", "\x01x\x1f\x02y", {"x\x1fy@1"}},
+      {"control bytes are blanks", "\x01x\x1f\x02y\x1f", {"x\x1f\x02y@1"}},
+      {"blanks before a comment", "x  \t/* c */\ny\t//\n", {"x@1", "y@3"}},
   });
+}
+
+// The spacing that checks looking at the text of a line see: each run of
+// blanks cut to its first byte, and positions moved to match.
+TEST(LineReader, ReduceBlanks) {
+  struct Case {
+    std::string text, reduced;
+  } cases[] = {
+      {"x \t  y", "x y"},
+      {"x\t y", "x\ty"},
+      {"x\xe0 y", "x\xe0y"},
+      {"x\x1f\x02y", "x\x1fy"},
+      {"#define   \t__evenaccess", "#define __evenaccess"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reduce_blanks(c.text), c.reduced) << c.text;
+    EXPECT_EQ(reduced_position(c.text, c.text.size()), c.reduced.size()) << c.text;
+  }
+  EXPECT_EQ(reduced_position("#define   \t__evenaccess", 11), 8u);
+  EXPECT_EQ(reduced_position("a  b", 1), 1u);
+  EXPECT_EQ(reduced_position("a  b", 3), 2u);
 }
 
 TEST(LineReader, LineEndsAndEndOfInput) {
@@ -94,6 +135,9 @@ TEST(LineReader, LineEndsAndEndOfInput) {
       {"blank lines only", "\n \n\t\n", {}},
       {"last line without a line end", "a\nlast", {"a@2", "last@2"}},
       {"CR LF", "a\r\nb\r\n\r\nc", {"a@2", "b@3", "c@4"}},
+      {"CR before CR LF", "a\r\r\nb", {"a@2", "b@2"}},
+      {"CR at the end", "x\r", {"x@1"}},
+      {"CR LF after a semicolon", "a;\r\n;\r\nb", {"a@2", "b@3"}},
       {"NUL is a line end", std::string("a\0b\n", 4), {"a@2", "b@3"}},
       {"0x1A ends the input", "a\n\x1a b\n", {"a@2"}},
       {"0x1A inside a line",
@@ -119,11 +163,11 @@ TEST(LineReader, StaysDoneAfterTheEnd) {
   MemoryRun m("a\n");
   iodef::Run& run = m.run();
   read_line(run);
-  EXPECT_EQ(run.reader.line_buffer, "a");
+  EXPECT_EQ(run.reader.line, "a");
   for (int i = 0; i < 3; ++i) {
     read_line(run);
     EXPECT_TRUE(run.reader.input_done);
-    EXPECT_TRUE(run.reader.line_buffer.empty());
+    EXPECT_TRUE(run.reader.line.empty());
     EXPECT_EQ(run.reader.line_number, 2);
   }
 }
@@ -133,27 +177,16 @@ TEST(LineReader, ResetStartsOverAtLineOne) {
   read_line(m.run());  // "a", with "b" held back
   m.feed("x\n");
   read_line(m.run());
-  EXPECT_EQ(m->reader.line_buffer, "x");
+  EXPECT_EQ(m->reader.line, "x");
   EXPECT_EQ(m->reader.line_number, 2);
 }
 
-// The input is read in blocks; what spans two blocks reads as if it did not.
-TEST(LineReader, ConstructsAcrossBlockBoundaries) {
-  for (size_t pad = kReadBlockSize - 12; pad <= kReadBlockSize; ++pad) {
-    const std::string fill(pad, ' ');
-    EXPECT_EQ(logical_lines(fill + "a/*\n*/b;c\r\nd"),
-              (std::vector<std::string>{"a@2", "b@2", "c@3", "d@3"}))
-        << "pad " << pad;
-    EXPECT_EQ(logical_lines(fill + "a//x\r\nb"), (std::vector<std::string>{"a@2", "b@2"}))
-        << "pad " << pad;
-  }
-}
-
-// Each construct split at every point across the boundary between the
-// first two blocks reads as it does in one block: the block scan must stop
-// and pick up again in its exact state (a ';' seen, a blank kept, a '/' as a
-// block's last byte, inside a comment, at a NUL line end).
-TEST(LineReader, ReadsTheSameWhereverTheBlockBoundaryFalls) {
+// The scans look at sixteen bytes at a time and at the last bytes of the
+// input one by one: each construct reads the same wherever it falls against
+// those steps and the end of the input. With every line end a CR LF it reads
+// the same again (the CR is a blank before the line end), and a CR anywhere
+// else stays a blank.
+TEST(LineReader, ReadsTheSameWhereverTheScanStepsFall) {
   const std::vector<std::string> constructs = {
       "ab;  cd;\n;e",
       "  a  b\tc \n d",
@@ -164,17 +197,33 @@ TEST(LineReader, ReadsTheSameWhereverTheBlockBoundaryFalls) {
       "a/*x\n**/b;;c",
       "a // a comment longer than a word\nb",
       "/* 0123456789\n0123456789\n0123*/b",
+      "/* a comment *\n/ longer than sixteen bytes, * / ** /",
+      "/*/ x **//a",
       std::string("a\0b c\0", 7),
       "a\xff\xfe b\x80",
       "          x;          /* c */\n",
+      "a/*x*/\n/*y*/b\n//z",
   };
   for (const std::string& text : constructs) {
     const std::vector<std::string> whole = logical_lines(text);
-    for (size_t split = 0; split <= text.size(); ++split) {
-      EXPECT_EQ(logical_lines(std::string(kReadBlockSize - split, ' ') + text), whole)
-          << "construct " << ::testing::PrintToString(text) << ", " << split
-          << " bytes in the first block";
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (size_t pad = 0; pad <= 40; ++pad) {
+      const std::string blanks(pad, ' ');
+      EXPECT_EQ(logical_lines(blanks + text), whole)
+          << ::testing::PrintToString(text) << " after " << pad << " blanks";
+      EXPECT_EQ(logical_lines(text + blanks), whole)
+          << ::testing::PrintToString(text) << " before " << pad << " blanks";
+      EXPECT_EQ(logical_lines(blanks + crlf), whole)
+          << ::testing::PrintToString(crlf) << " after " << pad << " blanks";
     }
+  }
+  // A CR at every place of a line, before and past the first sixteen bytes.
+  for (size_t k = 1; k <= 40; ++k) {
+    const std::string a(k, 'a');
+    EXPECT_EQ(logical_lines(a + "\r\n" + a + "\rb\r\n"),
+              (std::vector<std::string>{a + "@2", a + "\rb@3"}))
+        << k;
   }
 }
 
@@ -196,12 +245,12 @@ TEST(LineReader, KeepsVeryLongLinesWhole) {
   const std::string solid(100000, 'x');
   MemoryRun m(solid + "\n" + words + "\nend");
   read_line(m.run());
-  EXPECT_EQ(m->reader.line_buffer, solid);
+  EXPECT_EQ(m->reader.line, solid);
   read_line(m.run());
-  ASSERT_EQ(m->reader.line_buffer.size(), 50000u * 3 - 1);
-  EXPECT_EQ(m->reader.line_buffer.substr(0, 6), "ab ab ");
+  ASSERT_EQ(m->reader.line.size(), 50000u * 4 - 2);
+  EXPECT_EQ(m->reader.line.substr(0, 6), "ab  ab");
   read_line(m.run());
-  EXPECT_EQ(m->reader.line_buffer, "end");
+  EXPECT_EQ(m->reader.line, "end");
   EXPECT_EQ(m->reader.line_number, 3);
 }
 

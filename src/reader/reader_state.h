@@ -1,36 +1,32 @@
-// State of the header reader: the line reader's block buffer and logical
-// line, and the tokenizer's position in that line.
+// State of the header reader: the line reader's place in the input and its
+// logical line, and the tokenizer's position in that line.
 #ifndef IODEFCONV_READER_READER_STATE_H_
 #define IODEFCONV_READER_READER_STATE_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
 
 namespace iodef {
 
-inline constexpr size_t kReadBlockSize = 65536;
-
-// Bytes after a block in the read buffer, so that word-at-a-time scans may
-// load whole words past its last byte.
-inline constexpr size_t kReadSlack = 16;
-
 struct ReaderState {
-  // kReadBlockSize + kReadSlack bytes, made on first use. The byte after the
-  // block's last one is a NUL.
-  std::unique_ptr<char[]> read_buffer;
-  size_t read_count = 0;
-  size_t read_pos = 0;
-  // Characters handed back to read_char, delivered first: a byte, 0 for a
-  // line end, -1 for the end of the input.
-  int pending_chars[2] = {0, 0};
-  int pending_count = 0;
+  // The window of the input in memory (TextInput::Window), taken at the
+  // first read after a reset: the next byte to read and the window's end,
+  // which is right after a line end unless `last`.
+  const char* pos = nullptr;
+  const char* end = nullptr;
+  bool last = false;  // the window reaches the end of the input
+  bool started = false;
   bool end_of_file = false;
   bool input_done = false;
-  // The current logical line. It never holds a NUL byte; its end is where the
-  // tokenizer sees the terminating NUL. It grows as long as a line needs.
-  std::string line_buffer;
+  // The current logical line: a view into the input, from its first visible
+  // byte to its last, blanks inside it as they stand in the input. It never
+  // holds a line end, a ';' or a comment. Valid until the next read_line.
+  std::string_view line;
+  // The line's bytes when a comment after it ran past the window's end and
+  // the window moved on: `line` is a view into this copy then.
+  std::string line_copy;
   int32_t line_number = 1;
   // Line ends read past the physical line of the current logical line (the
   // one that ended it, and those of a comment after it): messages name

@@ -4,14 +4,13 @@
 
 #include "driver/warnings.h"
 #include "reader/line_reader.h"
+#include "reader/scan.h"
 
 namespace iodef {
 
 namespace {
-// What each byte is to the tokenizer. A line holds no NUL, so the NUL after
-// its last byte (std::string keeps one there) marks its end: the scans
-// below stop at it without counting.
-enum ByteKind : unsigned char { kBlankByte, kWordByte, kPunctuationByte, kEndByte };
+// What each byte is to the tokenizer.
+enum ByteKind : unsigned char { kBlankByte, kWordByte, kPunctuationByte };
 
 constexpr std::array<ByteKind, 256> kByteKinds = [] {
   std::array<ByteKind, 256> k{};
@@ -19,7 +18,6 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     k[c] = (c >= 0x21 && c <= 0x7f) ? kWordByte : kBlankByte;  // visible bytes make words
   }
   for (unsigned char c : std::string_view("&()*+-/:<>[]{|}")) k[c] = kPunctuationByte;
-  k[0] = kEndByte;
   return k;
 }();
 
@@ -45,29 +43,35 @@ bool is_qualifier(std::string_view t) {
 
 std::string_view next_token(Run& run) {
   TokenizerState& t = run.tok;
-  const unsigned char* const line =
-      reinterpret_cast<const unsigned char*>(run.reader.line_buffer.c_str());
+  const std::string_view text = run.reader.line;
+  const unsigned char* const line = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
   t.end_of_line = false;
   for (;;) {
     size_t p = t.scan_pos;
-    while (kind(line[p]) == kBlankByte) ++p;
+    // Within a line the tokenizer's blanks are the reader's: a run of them
+    // (columns aligned with spaces) is skipped sixteen bytes at a time.
+    if (p < n && kind(line[p]) == kBlankByte)
+      p = static_cast<size_t>(scan::skip_blanks(line + p, line + n) - line);
     t.scan_pos = p;
-    ByteKind k = kind(line[p]);
-    if (k == kEndByte) {
+    if (p >= n) {
       t.end_of_line = true;
       return {};
     }
+    const ByteKind k = kind(line[p]);
     t.token_start = p;
     size_t e = p + 1;
     if (k == kWordByte) {
-      while (kind(line[e]) == kWordByte) ++e;
+      while (e < n && kind(line[e]) == kWordByte) ++e;
     }
     std::string_view token(reinterpret_cast<const char*>(line) + p, e - p);
-    t.scan_pos = (k == kWordByte && kind(line[e]) == kBlankByte) ? e + 1 : e;
+    t.scan_pos = (k == kWordByte && e < n && kind(line[e]) == kBlankByte) ? e + 1 : e;
     if (!is_qualifier(token)) return token;
     // "__evenaccess", the one dropped word only RX headers use, where it
-    // qualifies something ("#define __evenaccess" defines it away instead).
-    if (token.size() == 12 && run.warnings.family_word.empty() && !(p == 8 && line[0] == '#')) {
+    // qualifies something ("#define __evenaccess" defines it away instead:
+    // the word right after "#define" and one blank).
+    if (token.size() == 12 && run.warnings.family_word.empty() &&
+        !(line[0] == '#' && reduced_position(text, p) == 8)) {
       note_family_word(run, token);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "reader/line_reader.h"
 #include "testing/memory_run.h"
+#include "testing/piece_source.h"
 
 namespace iodef {
 namespace {
@@ -15,7 +16,7 @@ using testing::MemoryRun;
 using Tokens = std::vector<std::string>;
 
 // The tokens of the first logical line of `text`, up to the end of the line.
-Tokens tokens_of(const std::string& text) {
+Tokens first_line_tokens(const std::string& text) {
   MemoryRun m(text);
   read_line(m.run());
   Tokens out;
@@ -30,6 +31,15 @@ Tokens tokens_of(const std::string& text) {
     if (out.size() > 1000000) break;  // a tokenizer that never ends
   }
   return out;
+}
+
+// The same, checked against the line followed by more input that starts
+// with word bytes (';' is one to the tokenizer): the line is a view into the
+// input, and its last word must end with it.
+Tokens tokens_of(const std::string& text) {
+  Tokens alone = first_line_tokens(text);
+  EXPECT_EQ(first_line_tokens(text + ";" + std::string(40, 'z')), alone) << text;
+  return alone;
 }
 
 TEST(Tokenizer, SplitsPunctuationAndWords) {
@@ -144,10 +154,66 @@ TEST(Tokenizer, PositionsInTheLine) {
   next_token(run);
   EXPECT_EQ(run.tok.token_start, 6u);
   EXPECT_EQ(next_token(run), "");
-  EXPECT_EQ(run.tok.scan_pos, run.reader.line_buffer.size());
+  EXPECT_EQ(run.tok.scan_pos, run.reader.line.size());
   run.tok.token_start = 3;
   unget_token(run);
   EXPECT_EQ(next_token(run), "cd");
+}
+
+// A line keeps the blanks inside it as they stand in the input: a run of
+// them separates tokens as one blank does, and positions count every byte.
+TEST(Tokenizer, RunsOfBlanksSeparateAsOneBlank) {
+  EXPECT_EQ(tokens_of("  a \t\xe0  b(  c\r\x01 )   \n"), (Tokens{"a", "b", "(", "c", ")"}));
+  EXPECT_EQ(tokens_of("unsigned   char \t volatile    X"), (Tokens{"char", "X"}));
+  MemoryRun m("ab   cd ;");
+  iodef::Run& run = m.run();
+  read_line(run);
+  next_token(run);
+  EXPECT_EQ(run.tok.scan_pos, 3u);
+  EXPECT_EQ(next_token(run), "cd");
+  EXPECT_EQ(run.tok.token_start, 5u);
+  EXPECT_EQ(next_token(run), "");
+  EXPECT_EQ(run.tok.scan_pos, 7u);
+}
+
+// "__evenaccess" marks a header of another family, except as the second
+// word of a line after a "#" word of seven bytes ("#define __evenaccess"
+// defines it away), however many blanks stand between them.
+TEST(Tokenizer, NotesTheOtherFamilyWordExceptWhereItIsDefinedAway) {
+  struct Case {
+    std::string line;
+    bool noted;
+  } cases[] = {
+      {"#define __evenaccess", false},         {"#define \t  __evenaccess", false},
+      {"#define A __evenaccess", true},        {"#ifdef  __evenaccess", true},
+      {"struct st_a   __evenaccess *p", true},
+  };
+  for (const Case& c : cases) {
+    MemoryRun m(c.line);
+    read_line(m.run());
+    while (!m->tok.end_of_line) next_token(m.run());
+    EXPECT_EQ(m->warnings.family_word == "__evenaccess", c.noted) << c.line;
+  }
+}
+
+// A line read through a window that moved on under it (a comment after it
+// ran past the window's end) is a copy, and its tokens are those of the line.
+TEST(Tokenizer, ALineCopiedWhenTheWindowMovesOn) {
+  const std::string text = "abcdefghijklmnopqrstu vw /* a comment\nover two lines */ x\n";
+  MemoryRun m;
+  testing::PieceSource src(text, 5);
+  TextInput in(src, 8);
+  m->input = &in;
+  reset_reader(m.run());
+  read_line(m.run());
+  EXPECT_EQ(m->reader.line.data(), m->reader.line_copy.data());
+  EXPECT_EQ(next_token(m.run()), "abcdefghijklmnopqrstu");
+  EXPECT_EQ(next_token(m.run()), "vw");
+  EXPECT_EQ(next_token(m.run()), "");
+  EXPECT_EQ(m->reader.line_number, 2);
+  read_line(m.run());
+  EXPECT_EQ(next_token(m.run()), "x");
+  m->input = nullptr;
 }
 
 TEST(Tokenizer, TokenIs) {
