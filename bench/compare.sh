@@ -27,6 +27,10 @@
 #   --work DIR     where headers and outputs go (default /tmp/iodefconv-bench);
 #                  generated headers are kept there and reused
 #   --no-gcc       leave the C front end out
+#   --fresh        remove the outputs before every timed run, so that each
+#                  command writes a new file; by default each run overwrites
+#                  the output of the run before, as a user converting again
+#                  does (the kernel then also drops the old file's pages)
 #
 # Needs bash 5 (for EPOCHREALTIME), python3, gcc and GNU time
 # (apt-get install time). Prints Markdown tables on stdout.
@@ -41,6 +45,7 @@ max_records=1048000
 seed=1
 work=/tmp/iodefconv-bench
 use_gcc=1
+fresh=0
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -52,6 +57,7 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --no-gcc) use_gcc=0; shift ;;
+    --fresh) fresh=1; shift ;;
     -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -153,7 +159,7 @@ for i in "${!names[@]}"; do
     # Rotate the order every round so that no command always goes first.
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      rm -f "$out.io" "$out.cat" "$out.floor"
+      [ "$fresh" = 1 ] && rm -f "$out.io" "$out.cat" "$out.floor"
       cpu_ms
       c0=$cpu
       t0=$EPOCHREALTIME
@@ -222,7 +228,12 @@ time_table() {
 }
 
 echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
-echo "Converter: $bin; $rounds timed rounds, $mem_runs memory runs; medians."
+echo "Converter: $bin; $rounds timed rounds, $mem_runs memory runs; medians;"
+if [ "$fresh" = 1 ]; then
+  echo "each timed run writes a new file."
+else
+  echo "each timed run overwrites the output of the one before."
+fi
 echo
 time_table "Wall time (ms, median)" t_med
 time_table "CPU time, user + sys (ms, median)" c_med
