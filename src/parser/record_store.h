@@ -126,81 +126,83 @@ class RecordStore {
   size_t present_ = 0;  // bytes of the first chunk made present
 };
 
-// Records that most entries of a table leave at their initial value, all
-// bytes zero. A chunk is made only when a record in its range is written
-// with something else, and its memory comes zeroed from the system, so pages
-// that hold only initial records are never touched. As in RecordStore, the
-// first chunk keeps small pages and the others may use huge pages.
+// Records that few entries of a table have, kept close together: a record
+// is stored when it is first written, in the order of writing, and found
+// through an index by its entry's number. Where RecordStore spreads a table's
+// records over the whole range of its entries, this one touches only as
+// much memory as the records it holds. Records never move,
+// so a reference stays valid while later records are written.
 template <typename T>
-class SparseStore {
+class KeyedStore {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  SparseStore() = default;
-  SparseStore(const SparseStore& other) { *this = other; }
-  SparseStore& operator=(const SparseStore& other) {
-    if (this == &other) return *this;
-    clear();
-    for (size_t c = 0; c < other.chunks_.size(); ++c) {
-      if (other.chunks_[c]) std::memcpy(chunk(c), other.chunks_[c].get(), chunk_memory::kBytes);
-    }
-    return *this;
-  }
-
-  // The record at i; the initial record where nothing was written.
+  // The record of entry i; the initial record where nothing was written.
   const T& get(int32_t i) const {
-    const size_t c = static_cast<size_t>(i) / kPerChunk;
-    if (i < 0 || c >= chunks_.size() || !chunks_[c]) return kInitial;
-    return chunks_[c].get()[static_cast<size_t>(i) % kPerChunk];
+    const int32_t k = find(i);
+    return k < 0 ? kInitial : values_.get(k);
   }
-  // The record at i for writing, 0 <= i < kTableCapacity.
+  // The record of entry i for writing, 0 <= i < kTableCapacity.
   T& at(int32_t i) {
-    const size_t c = static_cast<size_t>(i) / kPerChunk;
-    const size_t k = static_cast<size_t>(i) % kPerChunk;
-    T* records = chunk(c);
-    if (c == 0 && (k + 1) * sizeof(T) > present_) [[unlikely]]
-      make_present(k);
-    return records[k];
+    int32_t k = find(i);
+    if (k < 0) k = add(i);
+    return values_.at(k);
   }
-  // Writes r at i, making no chunk for an initial record where none is.
+  // Writes r for entry i, storing nothing for an initial record where none is.
   void put(int32_t i, const T& r) {
-    if (&get(i) == &kInitial && is_initial(r)) return;
-    at(i) = r;
+    int32_t k = find(i);
+    if (k < 0) {
+      if (is_initial(r)) return;
+      k = add(i);
+    }
+    values_.at(k) = r;
   }
   static bool is_initial(const T& r) { return std::memcmp(&r, &kInitial, sizeof(T)) == 0; }
-  // Every record back to its initial value; the chunks go back to the
-  // system.
+  // Every record back to its initial value.
   void clear() {
-    chunks_.clear();
-    present_ = 0;
+    values_.clear();
+    keys_.clear();
+    slots_.clear();
   }
 
  private:
-  static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
-  static constexpr size_t kFirstStep = size_t{64} << 10;
-
-  // The first chunk's pages are made present in steps that double, as in
-  // RecordStore: one call for many pages instead of a fault for each.
-  [[gnu::noinline]] void make_present(size_t k) {
-    size_t to = std::max(2 * present_, kFirstStep);
-    while (to < (k + 1) * sizeof(T)) to *= 2;
-    to = std::min(chunk_memory::kBytes, to);
-    chunk_memory::populate(chunks_[0].get(), present_, to);
-    present_ = to;
+  // Slots hold a record's number plus one, 0 when empty; their count is a
+  // power of two at least twice the records'.
+  size_t slot_of(int32_t i) const {
+    return (static_cast<uint32_t>(i) * 0x9e3779b1u) & (slots_.size() - 1);
   }
-  struct Release {
-    void operator()(T* p) const { chunk_memory::release(p); }
-  };
-
-  T* chunk(size_t c) {
-    if (c >= chunks_.size()) chunks_.resize(c + 1);
-    if (!chunks_[c]) chunks_[c].reset(static_cast<T*>(chunk_memory::allocate(c != 0)));
-    return chunks_[c].get();
+  int32_t find(int32_t i) const {
+    if (slots_.empty()) return -1;
+    for (size_t s = slot_of(i);; s = (s + 1) & (slots_.size() - 1)) {
+      const int32_t k = slots_[s] - 1;
+      if (k < 0) return -1;
+      if (keys_[static_cast<size_t>(k)] == i) return k;
+    }
+  }
+  int32_t add(int32_t i) {
+    const int32_t k = static_cast<int32_t>(keys_.size());
+    keys_.push_back(i);
+    if (slots_.size() < 2 * keys_.size()) {
+      size_t n = 64;
+      while (n < 4 * keys_.size()) n *= 2;
+      slots_.assign(n, 0);
+      for (size_t j = 0; j < keys_.size(); ++j) place(static_cast<int32_t>(j));
+    } else {
+      place(k);
+    }
+    values_.at(k) = T{};
+    return k;
+  }
+  void place(int32_t k) {
+    size_t s = slot_of(keys_[static_cast<size_t>(k)]);
+    while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+    slots_[s] = k + 1;
   }
 
   static inline const T kInitial{};
-  std::vector<std::unique_ptr<T, Release>> chunks_;
-  size_t present_ = 0;  // bytes of the first chunk made present
+  RecordStore<T> values_;
+  std::vector<int32_t> keys_;   // the entry of each record
+  std::vector<int32_t> slots_;  // the index
 };
 
 }  // namespace iodef

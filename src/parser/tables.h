@@ -192,7 +192,7 @@ class Tables {
     MemberRecord& r = member_at(i);
     const bool had_dims = r.has_dims;
     r = m.record;
-    r.has_dims = !SparseStore<ArrayDims>::is_initial(m.dims);
+    r.has_dims = !KeyedStore<ArrayDims>::is_initial(m.dims);
     extras_.put(i, m.extra);
     if (had_dims || r.has_dims) dims_.put(i, m.dims);
     set_line(i, m.line);
@@ -242,8 +242,8 @@ class Tables {
  private:
   static inline const ArrayDims kNoDims{};
   RecordStore<MemberRecord> members_;
-  SparseStore<MemberExtra> extras_;
-  SparseStore<ArrayDims> dims_;
+  KeyedStore<MemberExtra> extras_;
+  KeyedStore<ArrayDims> dims_;
   RecordStore<TypeEntry> types_;
   RecordStore<AddressRecord> addresses_;
   NameArena names_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,31 @@ TEST(DeclarationTables, WholeRecordsCarryTheirFieldsKeptApart) {
   EXPECT_EQ(copy.dims(200000)[1], 7);
   EXPECT_EQ(t.extra(5).type_ref(), -1);
   EXPECT_EQ(t.dims(200000)[1], 0);
+}
+
+// Dimensions are kept only for the records that have them, found by the
+// record's number: many of them, at numbers spread over the table or a
+// power of two apart, are all found again, also after a clear.
+TEST(DeclarationTables, DimensionsOfManyRecordsAreFoundAgain) {
+  std::vector<int32_t> records;
+  for (int32_t i = 0; i < 3000; ++i) records.push_back(i * 349 % kTableCapacity);
+  for (int32_t b = 0; b < 20; ++b) records.push_back(int32_t{1} << b);
+  Tables t;
+  for (int round = 0; round < 2; ++round) {
+    std::map<int32_t, int32_t> want;  // the last value written wins
+    int32_t* first = t.dims_at(records[0]);
+    for (size_t k = 0; k < records.size(); ++k) {
+      t.dims_at(records[k])[0] = static_cast<int32_t>(k + 1);
+      want[records[k]] = static_cast<int32_t>(k + 1);
+    }
+    first[1] = 9;  // a record's dimensions do not move while others are added
+    for (const auto& [r, v] : want) ASSERT_EQ(t.dims(r)[0], v) << "record " << r;
+    EXPECT_EQ(t.dims(records[0])[1], 9);
+    EXPECT_EQ(t.dims(3)[0], 0);  // never given dimensions
+    EXPECT_EQ(t.elements(3), 1);
+    t.clear();
+    for (int32_t r : records) ASSERT_EQ(t.dims(r)[0], 0);
+  }
 }
 
 }  // namespace
