@@ -46,6 +46,18 @@ constexpr std::array<std::array<char, 2>, 100> kWidths = [] {
   return t;
 }();
 
+// Copies n bytes, sizeof(W) <= n <= 2 * sizeof(W), as two words that may
+// overlap: the first and the last sizeof(W) bytes.
+template <typename W>
+inline void copy_ends(char* p, const char* s, size_t n) {
+  W a;
+  W b;
+  std::memcpy(&a, s, sizeof(W));
+  std::memcpy(&b, s + n - sizeof(W), sizeof(W));
+  std::memcpy(p, &a, sizeof(W));
+  std::memcpy(p + n - sizeof(W), &b, sizeof(W));
+}
+
 // Copies the n bytes of a short text without a library call: names are a
 // few bytes long. Reads and writes only the bytes [0, n) of each side.
 inline char* put(char* p, const char* s, size_t n) {
@@ -54,19 +66,9 @@ inline char* put(char* p, const char* s, size_t n) {
       std::memcpy(p, s, n);
       return p + n;
     }
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(p, &a, 8);
-    std::memcpy(p + n - 8, &b, 8);
+    copy_ends<uint64_t>(p, s, n);
   } else if (n >= 4) {
-    uint32_t a;
-    uint32_t b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(p, &a, 4);
-    std::memcpy(p + n - 4, &b, 4);
+    copy_ends<uint32_t>(p, s, n);
   } else if (n > 0) {
     p[0] = s[0];
     p[n / 2] = s[n / 2];
