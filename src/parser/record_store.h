@@ -190,7 +190,7 @@ class KeyedStore {
     } else {
       place(k);
     }
-    values_.at(k) = T{};
+    values_.at(k);  // reached for the first time: initialised
     return k;
   }
   void place(int32_t k) {

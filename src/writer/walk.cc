@@ -131,7 +131,9 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
       continue;
     }
     if (is_aggregate(m)) {
-      if (r != first && t.extra(r).type_ref() == -1 && t.elements(r) > 1) {
+      // One look-up of the aggregate's fields kept apart serves the steps below.
+      const bool reference = t.extra(r).type_ref() != -1;
+      if (r != first && !reference && t.elements(r) > 1) {
         // An array of an aggregate declared with its body: each element in
         // turn, then on past the aggregate's records.
         const int32_t last = t.end_of_aggregate(r);
@@ -143,12 +145,12 @@ void walk_records(Run& run, uint32_t base, int32_t first, int32_t parent, int ne
       }
       // The grouping of halves starts afresh in every union.
       if (m.kind() == kKindUnion) run.writer.pair_toggle = true;
-      if (t.extra(r).type_ref() == -1) {
+      if (!reference) {
         ++depth;
         open.push_back(r);
       }
       if (m.kind() == kKindUnion) write_union_register(run, base, r, parent);
-      if (t.extra(r).type_ref() != -1) walk_reference(run, base, r, nesting);
+      if (reference) walk_reference(run, base, r, nesting);
       continue;
     }
     write_member(run, base, r);
@@ -172,8 +174,7 @@ void write_definitions(Run& run) {
     // aggregate.
     const int32_t first = t.type(e).member_index;
     const MemberRecord& agg = t.member(first);
-    const bool body =
-        (agg.kind() == kKindStruct || agg.kind() == kKindUnion) && t.extra(first).type_ref() == -1;
+    const bool body = is_body_aggregate(t, first);
     walk_block(run, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first, kNoParent);
   }
 }
