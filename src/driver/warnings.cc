@@ -65,6 +65,14 @@ constexpr WarningText kTexts[] = {
     {WarningKind::kNothingWritten, "書く行がありません：{1}。", ""},
     {WarningKind::kSuppressed,
      "この前の警告と同じ種類の警告が、ほかに{1}件あります（表示を省きました）。", ""},
+    {WarningKind::kUnclosedComment, "この行で始まるコメントが閉じないまま、入力が終わりました。",
+     "「*/」が抜けていないか確かめてください。"},
+    {WarningKind::kUnknownName,
+     "定義「{1}」のアドレスが、定義されていない名前「{2}」を使っています。この定義は出力しません。",
+     "その名前を前の行で#defineするか、アドレスを数で書いてください。"},
+    {WarningKind::kUnreadableAddress,
+     "定義「{1}」のアドレスを読めません（「{2}」のところ）。この定義は出力しません。",
+     "アドレスをCの定数式（数、定義済みの名前、+ - * / % << >> | & ^ ~ とかっこ）で書いてください。"},
 };
 
 const WarningText& text_of(WarningKind kind) {
