@@ -62,7 +62,7 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       {"#define IO_BASE \\\n  0xFFFF8000\nx", "#define@1 IO_BASE@1 0xFFFF8000@2 $ x@3"},
       {"  # /* c */ ifndef X_H\n#endif", "#ifndef@1 X_H@1 $ #endif@2 $"},
       {"a # b", "a@1 #@1 b@1"},
-      {"#", "# $"},
+      {"#", "#@1 $"},
       // Numbers, shifts, strings.
       {"0x1FUL 017 1e+5 .5 x<<2>>1", "0x1FUL@1 017@1 1e+5@1 .5@1 x@1 <<@1 2@1 >>@1 1@1"},
       {"#include \"a/*b.h\"\nx", "#include@1 \"a/*b.h\"@1 $ x@2"},
