@@ -425,7 +425,10 @@ void Parser::parse_define(int32_t line) {
     p.pointers = r.pointers;
     p.address = r.value;
   } else {
-    if (!count(type_count_, line, TableKind::kTypes)) return;
+    // Values are no table of their own and never stop a run; past the
+    // capacity of one, further ones are not kept (a use of one is then an
+    // unknown name), so that no input makes them exhaust memory.
+    if (d_.macros.size() >= static_cast<size_t>(kTableCapacity)) return;
     values_.insert_or_assign(name, r.value);
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
     d_.macros.push_back({d_.names.intern(name), r.value, line});
