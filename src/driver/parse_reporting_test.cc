@@ -18,7 +18,7 @@ using Log = std::vector<std::string>;
 TEST(ParseReporting, ProblemsAskAndTheAnswerStops) {
   for (bool yes : {false, true}) {
     MemoryRun m;
-    Run& run = m.run();
+    iodef::Run& run = m.run();
     run.file_name = "a.h";
     RunParseSink sink(run);
     m.messages.answer(yes);
@@ -37,7 +37,7 @@ TEST(ParseReporting, ProblemsAskAndTheAnswerStops) {
 
 TEST(ParseReporting, AFullTableStopsTheRun) {
   MemoryRun m;
-  Run& run = m.run();
+  iodef::Run& run = m.run();
   RunParseSink(run).table_full(120, TableKind::kAddresses);
   EXPECT_EQ(m.messages.log(), Log{"! index_dの値が許容量を超えました。:120行目"});
   EXPECT_TRUE(run.abort_run);
@@ -45,7 +45,7 @@ TEST(ParseReporting, AFullTableStopsTheRun) {
 
 TEST(ParseReporting, NewWarningsHaveTheirTexts) {
   MemoryRun m;
-  Run& run = m.run();
+  iodef::Run& run = m.run();
   RunParseSink sink(run);
   sink.warning({12, WarningKind::kUnknownName, {"A", "IO_BASE", {}, {}}});
   sink.warning({13, WarningKind::kUnreadableAddress, {"B", "junk", {}, {}}});
