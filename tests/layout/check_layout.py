@@ -302,6 +302,7 @@ class Item:
     view: bool = False               # a view member of a union (never needs a line)
     loose: bool = False              # a half name outside a union view: any prefix
     matched: list = field(default_factory=list)   # io line numbers naming it
+    shown: set = field(default_factory=set)       # bits of the lines naming it
 
 
 def byte_bits(address, size):
@@ -479,6 +480,18 @@ def read_io(path):
 
 # ---------------------------------------------------------------- matching
 
+def shows(item, bits):
+    """True when a bit line shows the bit field: all its bits, or of a
+    32-bit field the bits in one 16-bit half (one line per half)."""
+    if item.bits == bits:
+        return True
+    if len(item.bits) != 32:
+        return False
+    first = min(a for a, _ in item.bits)
+    return any(bits == frozenset(b for b in item.bits if first + h <= b[0] < first + h + 2)
+               for h in (0, 2))
+
+
 class Checker:
     def __init__(self, items):
         self.items = items
@@ -544,8 +557,8 @@ class Checker:
             self.problems.append(f"UNKNOWN  line {number} {name}: no bit field of that name")
             return
         here = [c for c in candidates if self.in_scope(c)]
-        right_here = [c for c in here if c.bits == bits]
-        right_elsewhere = [c for c in candidates if c.bits == bits]
+        right_here = [c for c in here if shows(c, bits)]
+        right_elsewhere = [c for c in candidates if shows(c, bits)]
         if right_here:
             item = self.nearest(right_here)[0]
         elif right_elsewhere:
@@ -557,6 +570,8 @@ class Checker:
             self.problems.append(f"WRONG    line {number} {name}: writes {describe(bits)},"
                                  f" compiler: {item.path} = {describe(item.bits)}")
         item.matched.append(number)
+        if shows(item, bits):
+            item.shown |= bits
 
     def coverage(self):
         """MISSING problems for registers and bit fields without a line."""
@@ -569,6 +584,9 @@ class Checker:
                 if ids:
                     shown.setdefault(ids[0], set()).update(item.bits)
         for item in self.items:
+            if item.kind == "bit" and item.shown and item.shown != item.bits:
+                self.problems.append(f"MISSING  {item.path}: no line for one half of this bit"
+                                     f" field ({describe(item.bits - item.shown)})")
             if item.matched or item.view:
                 continue
             if item.kind == "bit":
