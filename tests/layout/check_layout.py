@@ -247,9 +247,11 @@ def make_relative(parent):
 def parse_row(offsets, text):
     """A field from one row of the dump: 'off[:first-last]' and 'type name'."""
     bits = None
-    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+))?", offsets)
+    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+)|:(-))?", offsets)
     if m.group(2) is not None:
         bits = (int(m.group(2)), int(m.group(3)))
+    elif m.group(4):
+        bits = (0, -1)               # a zero-width bit field: no bits
     if text.endswith(" ") or " " not in text:
         return Field("", text.strip(), int(m.group(1)), bits)
     type_text, name = text.rsplit(" ", 1)
