@@ -499,12 +499,12 @@ def judge(header_text, cpu, cli, tmp):
         os.remove(io)
     run = subprocess.run([cli, "-q", "--on-problem", "continue", "--cpu", cpu, "-o", io, path],
                          capture_output=True, text=True, errors="replace")
-    blocks = check_layout.read_blocks(header_text)
     try:
+        blocks = check_layout.read_blocks(header_text)
         records = check_layout.parse_dump(
             check_layout.clang_dump(os.environ.get("CLANG", "clang"), header_text, cpu, blocks))
         layout = check_layout.Layout(records, blocks)
-    except (RuntimeError, ValueError, KeyError) as e:
+    except (RuntimeError, ValueError, KeyError, SyntaxError) as e:
         return {("INVALID",)}, str(e)
     if run.returncode < 0 or not os.path.exists(io) or os.path.getsize(io) == 0:
         return {("NOOUT",)}, f"no output, exit {run.returncode}: {run.stderr.strip()[:300]}"
