@@ -14,13 +14,17 @@ Every IoAdd line then names an object of a placed block, and the bits its
 address, width and mask select (big-endian unit) must be the bits of that
 object:
   - register lines (hex mask) are found by name: BLOCK_MEMBER, a half as
-    UNION_H / UNION_L (BLOCK_A / BLOCK_B), a union block by its own name,
-    a scalar array element as NAME[i]..[j] (last index from 1, outer ones
-    from 0; an array of one element also as BLOCK_NAME), and a line inside element k >= 2 of an array of aggregates as
-    NAME[k]_ followed by the name of the same line in the first element
-    (k counts all dimensions as one row);
+    UNION_H / UNION_L (BLOCK_A / BLOCK_B; the halves of a union block also
+    after its tag), a union block by its own name, a scalar array element
+    as NAME[i]..[j] (last index from 1, outer ones from 0; an array of one
+    element as BLOCK_NAME), and a line inside element k >= 2 of an array
+    of aggregates as NAME[k]_ followed by the name of the same line in the
+    first element (k counts all dimensions as one row);
   - bit lines (binary mask) name a bit field of the register written last;
-    the same bits in another unit (a byte field in a 16-bit unit) are right.
+    the same bits in another unit (a byte field in a 16-bit unit) are right,
+    and so is a 32-bit field shown as one line per 16-bit half.
+The header is read as C: comments, backslash-newline, object-like macros
+and C constants in addresses, typedef names (through the canonical dump).
 Every named bit field and every named register of a placed block must have
 a line; a register inside a union also counts when lines of the same union
 (its halves, another view) cover its bytes, and a union when a line names
