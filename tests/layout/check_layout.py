@@ -14,13 +14,17 @@ Every IoAdd line then names an object of a placed block, and the bits its
 address, width and mask select (big-endian unit) must be the bits of that
 object:
   - register lines (hex mask) are found by name: BLOCK_MEMBER, a half as
-    UNION_H / UNION_L (BLOCK_A / BLOCK_B), a union block by its own name,
-    a scalar array element as NAME[i]..[j] (last index from 1, outer ones
-    from 0), and a line inside element k >= 2 of an array of aggregates as
-    NAME[k]_ followed by the name of the same line in the first element
-    (k counts all dimensions as one row);
+    UNION_H / UNION_L (BLOCK_A / BLOCK_B; the halves of a union block also
+    after its tag), a union block by its own name, a scalar array element
+    as NAME[i]..[j] (last index from 1, outer ones from 0; an array of one
+    element as BLOCK_NAME), and a line inside element k >= 2 of an array
+    of aggregates as NAME[k]_ followed by the name of the same line in the
+    first element (k counts all dimensions as one row);
   - bit lines (binary mask) name a bit field of the register written last;
-    the same bits in another unit (a byte field in a 16-bit unit) are right.
+    the same bits in another unit (a byte field in a 16-bit unit) are right,
+    and so is a 32-bit field shown as one line per 16-bit half.
+The header is read as C: comments, backslash-newline, object-like macros
+and C constants in addresses, typedef names (through the canonical dump).
 Every named bit field and every named register of a placed block must have
 a line; a register inside a union also counts when lines of the same union
 (its halves, another view) cover its bytes, and a union when a line names
@@ -51,11 +55,12 @@ QUARTERS = {"HH", "HL", "LH", "LL"}
 SCALAR_SIZES = {"layout_ulong": 4, "layout_slong": 4, "layout_ptr": 4, "char": 1, "short": 2, "long": 4, "long long": 8, "float": 4,
                 "double": 8, "long double": 8, "_Bool": 1}
 
+# The address is the rest of the line but the definition's closing parenthesis.
 DEFINE = re.compile(
     r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+\([ \t]*\*[ \t]*\([ \t]*volatile[ \t]+"
-    r"(struct|union)[ \t]+(\w+)[ \t]*\*[ \t]*\)[ \t]*([^)]+?)[ \t]*\)", re.M)
+    r"(struct|union)[ \t]+(\w+)[ \t]*\*[ \t]*\)[ \t]*([^\n]+?)[ \t]*\)[ \t]*$", re.M)
 ANY_ADDRESS_DEFINE = re.compile(
-    r"^[ \t]*#[ \t]*define[ \t]+\w+[ \t]+\([ \t]*\*[ \t]*\([^()]*\*[ \t]*\)[ \t]*([^)]+?)[ \t]*\)",
+    r"^[ \t]*#[ \t]*define[ \t]+\w+[ \t]+\([ \t]*\*[ \t]*\([^()]*\*[ \t]*\)[ \t]*([^\n]+?)[ \t]*\)[ \t]*$",
     re.M)
 POINTER_MEMBER = re.compile(
     r"^([ \t]*)(?:[A-Za-z_]\w*[ \t]+)*[A-Za-z_]\w*[ \t]*\*[ \t]*([A-Za-z_]\w*)[ \t]*((?:\[[^\]]*\])*)[ \t]*;",
@@ -83,31 +88,69 @@ class Record:
     fields: list
 
 
-def eval_address(text):
-    """The value of an address in a definition: numbers joined by + and -."""
-    text = re.sub(r"\b(0[xX][0-9a-fA-F]+|\d+)[uUlL]*\b", r"\1", text.strip())
-    if not re.fullmatch(r"[0-9a-fA-FxX+\-() \t]+", text):
+def c_text(header_text):
+    """The header as the compiler reads it: lines continued with
+    backslash-newline joined, each comment a blank."""
+    text = re.sub(r"\\\n", "", header_text)
+    return re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
+
+
+OBJECT_MACRO = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+([^\n]*?)[ \t]*$", re.M)
+CAST = re.compile(r"\(\s*(?:(?:unsigned|signed|char|short|int|long)\s*)+\)")
+
+
+def object_macros(text):
+    """The object-like macros of the header (comments removed) by name."""
+    return {m.group(1): m.group(2) for m in OBJECT_MACRO.finditer(text)}
+
+
+def eval_address(text, macros=None):
+    """The value of an address in a definition: a C constant expression of
+    integer constants, casts to integer types, the operators + - * / % << >>
+    | & ^ ~ and object-like macros of the header."""
+    macros = macros or {}
+    for _ in range(32):
+        expanded = re.sub(r"\b[A-Za-z_]\w*\b",
+                          lambda m: "(" + macros[m.group(0)] + ")" if m.group(0) in macros
+                          else m.group(0), text)
+        if expanded == text:
+            break
+        text = expanded
+    text = CAST.sub(" ", text.strip())
+
+    def constant(m):
+        digits = m.group(1)
+        if re.fullmatch(r"0[0-7]+", digits):
+            return "0o" + digits[1:]
+        return digits
+    text = re.sub(r"\b(0[xX][0-9a-fA-F]+|\d+)[uUlL]*\b", constant, text)
+    if not re.fullmatch(r"[0-9a-fA-FxXo+\-*/%<>|&^~() \t]+", text):
         raise ValueError("address not understood: " + text)
     # The definition's pattern may take an opening parenthesis of the cast
     # with the address; drop the ones that are never closed.
     while text.count("(") > text.count(")"):
         text = text.replace("(", "", 1)
+    text = text.replace("/", "//")
     return eval(text, {"__builtins__": {}}) & 0xFFFFFFFF
 
 
 def read_blocks(header_text):
     """The placed blocks: (name, 'struct'|'union', tag, address) in order."""
-    return [(m.group(1), m.group(2), m.group(3), eval_address(m.group(4)))
-            for m in DEFINE.finditer(header_text)]
+    text = c_text(header_text)
+    macros = object_macros(text)
+    return [(m.group(1), m.group(2), m.group(3), eval_address(m.group(4), macros))
+            for m in DEFINE.finditer(text)]
 
 
 def normal_mode(header_text):
     """True when every address definition lies below 0x10000 (H8 normal mode)."""
+    text = c_text(header_text)
+    macros = object_macros(text)
     addresses = []
-    for m in ANY_ADDRESS_DEFINE.finditer(header_text):
+    for m in ANY_ADDRESS_DEFINE.finditer(text):
         try:
-            addresses.append(eval_address(m.group(1)))
-        except ValueError:
+            addresses.append(eval_address(m.group(1), macros))
+        except (ValueError, SyntaxError):
             pass
     return bool(addresses) and all(a < 0x10000 for a in addresses)
 
@@ -122,8 +165,17 @@ typedef void *__attribute__((aligned(2))) layout_ptr;
 LONG_TYPE = re.compile(r"\b(?:(unsigned)[ \t]+|signed[ \t]+)?long\b(?![ \t]+long)(?:[ \t]+int\b)?")
 
 
+INT_SPELLING = re.compile(
+    r"\b(?:(short)[ \t]+int|int[ \t]+(short)|((?:un)?signed)(?![ \t]+(?:char|short|int|long)\b))\b")
+
+
 def h8_header(header_text):
     """The header with the sizes and alignments of the H8 made explicit."""
+    header_text = c_text(header_text)
+    # int becomes short on the command line; spell short int as short and a
+    # lone signed or unsigned as the int it means.
+    header_text = INT_SPELLING.sub(
+        lambda m: "short" if m.group(1) or m.group(2) else m.group(3) + " int", header_text)
     pointer = r"\1unsigned short \2\3;" if normal_mode(header_text) else r"\1layout_ptr \2\3;"
     header_text = POINTER_MEMBER.sub(pointer, header_text)
     header_text = LONG_TYPE.sub(
@@ -148,7 +200,7 @@ def clang_dump(clang, header_text, cpu, blocks):
                   else ["-target", "m68k-linux-gnu", "-Dint=short"])
         run = subprocess.run(
             [clang, "-x", "c", "-fsyntax-only", "-w", "-Xclang", "-fdump-record-layouts",
-             *target, src], capture_output=True, text=True, errors="replace")
+             "-Xclang", "-fdump-record-layouts-canonical", *target, src], capture_output=True, text=True, errors="replace")
         if run.returncode != 0:
             raise RuntimeError("clang failed:\n" + run.stderr[:2000])
         return run.stdout
@@ -199,9 +251,11 @@ def make_relative(parent):
 def parse_row(offsets, text):
     """A field from one row of the dump: 'off[:first-last]' and 'type name'."""
     bits = None
-    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+))?", offsets)
+    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+)|:(-))?", offsets)
     if m.group(2) is not None:
         bits = (int(m.group(2)), int(m.group(3)))
+    elif m.group(4):
+        bits = (0, -1)               # a zero-width bit field: no bits
     if text.endswith(" ") or " " not in text:
         return Field("", text.strip(), int(m.group(1)), bits)
     type_text, name = text.rsplit(" ", 1)
@@ -254,6 +308,7 @@ class Item:
     view: bool = False               # a view member of a union (never needs a line)
     loose: bool = False              # a half name outside a union view: any prefix
     matched: list = field(default_factory=list)   # io line numbers naming it
+    shown: set = field(default_factory=set)       # bits of the lines naming it
 
 
 def byte_bits(address, size):
@@ -278,12 +333,17 @@ class Layout:
             self.block = index
             self.block_name = name
             unions = ()
+            union_names = (name,)
             if record.kind == "union":
                 names = {name}
                 if tag.lower().startswith("un_"):
                     names.add(name + "_" + tag[3:].upper())
+                    # the halves of a union block take the union's name:
+                    # the tag without un_ once a definition has that name,
+                    # the tag itself before
+                    union_names = (name, tag[3:].upper(), tag)
                 unions = (self.add_union(names, address, record.size, name),)
-            self.walk(record, address, name, "", unions, name,
+            self.walk(record, address, name, "", unions, union_names,
                       record.kind == "union")
 
     def add(self, kind, names, bits, path, unions, view=False):
@@ -331,7 +391,8 @@ class Layout:
         names = {prefix + d + "_" + f.name}
         half = f.name in HALVES | QUARTERS
         if half:
-            names |= {prefix + u + "_" + f.name for u in [union_name] if u}
+            names |= {prefix + u + "_" + f.name
+                      for u in (union_name if isinstance(union_name, tuple) else [union_name]) if u}
         item = self.add("reg", names, byte_bits(address, scalar_size(f.type)), fpath, unions, view)
         item.loose = half and not (in_union and not parent_is_union)
 
@@ -372,7 +433,11 @@ class Layout:
                 rest //= n
             index[-1] += 1
             name = f.name + "".join(f"[{i}]" for i in index)
-            self.add("reg", {prefix + name}, byte_bits(address + flat * size, size),
+            names = {prefix + name}
+            if count == 1:
+                # an array of one element is written as a plain member
+                names.add(prefix + self.block_name + "_" + f.name)
+            self.add("reg", names, byte_bits(address + flat * size, size),
                      f"{fpath}{''.join(f'[{i}]' for i in index)}", unions)
 
 
@@ -420,6 +485,18 @@ def read_io(path):
 
 
 # ---------------------------------------------------------------- matching
+
+def shows(item, bits):
+    """True when a bit line shows the bit field: all its bits, or of a
+    32-bit field the bits in one 16-bit half (one line per half)."""
+    if item.bits == bits:
+        return True
+    if len(item.bits) != 32:
+        return False
+    first = min(a for a, _ in item.bits)
+    return any(bits == frozenset(b for b in item.bits if first + h <= b[0] < first + h + 2)
+               for h in (0, 2))
+
 
 class Checker:
     def __init__(self, items):
@@ -486,8 +563,8 @@ class Checker:
             self.problems.append(f"UNKNOWN  line {number} {name}: no bit field of that name")
             return
         here = [c for c in candidates if self.in_scope(c)]
-        right_here = [c for c in here if c.bits == bits]
-        right_elsewhere = [c for c in candidates if c.bits == bits]
+        right_here = [c for c in here if shows(c, bits)]
+        right_elsewhere = [c for c in candidates if shows(c, bits)]
         if right_here:
             item = self.nearest(right_here)[0]
         elif right_elsewhere:
@@ -499,6 +576,8 @@ class Checker:
             self.problems.append(f"WRONG    line {number} {name}: writes {describe(bits)},"
                                  f" compiler: {item.path} = {describe(item.bits)}")
         item.matched.append(number)
+        if shows(item, bits):
+            item.shown |= bits
 
     def coverage(self):
         """MISSING problems for registers and bit fields without a line."""
@@ -511,6 +590,9 @@ class Checker:
                 if ids:
                     shown.setdefault(ids[0], set()).update(item.bits)
         for item in self.items:
+            if item.kind == "bit" and item.shown and item.shown != item.bits:
+                self.problems.append(f"MISSING  {item.path}: no line for one half of this bit"
+                                     f" field ({describe(item.bits - item.shown)})")
             if item.matched or item.view:
                 continue
             if item.kind == "bit":
