@@ -29,6 +29,12 @@ void ask_abort(Run& run, const std::string& msg, int32_t line) {
   if (run.messages->ask_yes_no(load_text(kTextAbortQuestion))) run.abort_run = true;
   run.convert_ok = false;
 }
+void add_reason(std::string& msg, std::string_view reason) {
+  if (reason.empty()) return;
+  msg += "（";
+  msg += reason;
+  msg += "）";
+}
 }  // namespace
 
 // Every kept member record passes here: its input line is noted (when a
@@ -66,6 +72,34 @@ void report_parse_failure(Run& run) {
   msg += std::to_string(line);
   msg += load_text(kTextFailedAtLine);
   ask_abort(run, msg, line);
+}
+
+void report_syntax_error_at(Run& run, int32_t line, std::string_view reason) {
+  std::string msg = run.file_name;
+  msg += load_text(kTextSyntaxProblem);
+  msg += std::to_string(line);
+  msg += "行";
+  add_reason(msg, reason);
+  ask_abort(run, msg, line);
+}
+
+void report_parse_failure_at(Run& run, int32_t line, std::string_view reason) {
+  std::string msg = run.file_name;
+  msg += load_text(kTextAnalysisOf);
+  msg += std::to_string(line);
+  msg += load_text(kTextFailedAtLine);
+  add_reason(msg, reason);
+  ask_abort(run, msg, line);
+}
+
+void report_table_full_at(Run& run, int32_t line, int text_id) {
+  std::string msg(load_text(text_id));
+  msg += ':';
+  msg += std::to_string(line);
+  msg += "行目";
+  run.messages->report({msg, line});
+  run.convert_ok = false;
+  run.abort_run = true;
 }
 
 }  // namespace iodef

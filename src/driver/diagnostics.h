@@ -3,6 +3,8 @@
 #ifndef IODEFCONV_DRIVER_DIAGNOSTICS_H_
 #define IODEFCONV_DRIVER_DIAGNOSTICS_H_
 
+#include <string_view>
+
 #include "driver/run.h"
 
 namespace iodef {
@@ -17,6 +19,14 @@ void advance_index_d(Run& run);
 void report_syntax_error(Run& run);
 // "void" not followed by "*": message, then the abort question.
 void report_parse_failure(Run& run);
+
+// The same reports at a line the caller names, with a reason (what was
+// expected or found) after the message; an empty reason adds nothing.
+void report_syntax_error_at(Run& run, int32_t line, std::string_view reason);
+void report_parse_failure_at(Run& run, int32_t line, std::string_view reason);
+// A table ran full at `line` (text_id: kTextIndexBFull, ...): message, and
+// the run stops.
+void report_table_full_at(Run& run, int32_t line, int text_id);
 
 }  // namespace iodef
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/run.h"
+#include "model/type_words.h"
 #include "reader/line_reader.h"
 #include "reader/tokenizer.h"
 
@@ -65,6 +66,14 @@ constexpr WarningText kTexts[] = {
     {WarningKind::kNothingWritten, "書く行がありません：{1}。", ""},
     {WarningKind::kSuppressed,
      "この前の警告と同じ種類の警告が、ほかに{1}件あります（表示を省きました）。", ""},
+    {WarningKind::kUnclosedComment, "この行で始まるコメントが閉じないまま、入力が終わりました。",
+     "「*/」が抜けていないか確かめてください。"},
+    {WarningKind::kUnknownName,
+     "定義「{1}」のアドレスが、定義されていない名前「{2}」を使っています。この定義は出力しません。",
+     "その名前を前の行で#defineするか、アドレスを数で書いてください。"},
+    {WarningKind::kUnreadableAddress,
+     "定義「{1}」のアドレスを読めません（「{2}」のところ）。この定義は出力しません。",
+     "アドレスをCの定数式（数、定義済みの名前、+ - * / % << >> | & ^ ~ とかっこ）で書いてください。"},
 };
 
 const WarningText& text_of(WarningKind kind) {
@@ -95,31 +104,6 @@ std::string_view last_word(std::string_view line) {
 bool is_identifier_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-
-// Optimal string alignment distance (a transposition counts as one edit).
-size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<size_t> prev2(b.size() + 1), prev(b.size() + 1), cur(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        cur[j] = std::min(cur[j], prev2[j - 2] + 1);
-      }
-    }
-    prev2.swap(prev);
-    prev.swap(cur);
-  }
-  return prev[b.size()];
-}
-
-constexpr std::string_view kTypeWords[] = {
-    "char",    "short",    "long",     "int",     "void",    "struct",  "union",
-    "signed",  "unsigned", "volatile", "typedef", "uint8_t", "int8_t",  "uint16_t",
-    "int16_t", "uint32_t", "int32_t",  "_UBYTE",  "_UWORD",  "_UDWORD",
-};
 
 // Words that mark headers of other families: RX (__evenaccess) and RL78
 // (__near, __far, __sfr, __saddr, __callt) qualifiers.
@@ -237,28 +221,7 @@ void warn(Run& run, int32_t line, WarningKind kind, std::string_view a1, std::st
       Warning{line, kind, {std::string(a1), std::string(a2), std::string(a3), std::string(a4)}});
 }
 
-std::string_view nearest_type_word(std::string_view word) {
-  auto common_start = [&](std::string_view t) {
-    size_t n = 0;
-    while (n < t.size() && n < word.size() && t[n] == word[n]) ++n;
-    return n;
-  };
-  std::string_view best;
-  size_t best_distance = 2;
-  for (std::string_view t : kTypeWords) {
-    const size_t gap = t.size() > word.size() ? t.size() - word.size() : word.size() - t.size();
-    if (gap > best_distance) continue;
-    const size_t d = edit_distance(word, t);
-    // Two edits in a word of four letters or fewer leave little of it. Of
-    // two words as near, the one that begins like the word wins.
-    if (d * 2 >= word.size() || d > best_distance) continue;
-    if (d < best_distance || best.empty() || common_start(t) > common_start(best)) {
-      best = t;
-      best_distance = d;
-    }
-  }
-  return best;
-}
+std::string_view nearest_type_word(std::string_view word) { return nearest_suggested_word(word); }
 
 bool number_too_large(std::string_view w) {
   if (w.size() >= 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {

@@ -34,7 +34,13 @@ enum class WarningKind : uint8_t {
   kNoBlockDefinition,  // {1}: the first definition, {2}: how many
   kNothingWritten,     // {1}: why
   kSuppressed,         // {1}: how many more of the kind before it were left out
+  kUnclosedComment,    // (none): the line where the comment starts
+  kUnknownName,        // {1}: the definition, {2}: the name its address uses
+  kUnreadableAddress,  // {1}: the definition, {2}: what was found where the address goes on
 };
+
+// The number of kinds, for the tables kept per kind.
+inline constexpr size_t kWarningKinds = 24;
 
 struct Warning {
   int32_t line = 0;  // 0: the warning is about the whole input
@@ -54,9 +60,9 @@ struct Warnings {
   std::vector<Warning> entries;
   // Warnings of each kind gathered, and those beyond the first kMaxPerKind,
   // which are counted only (and summed up in one kSuppressed entry).
-  std::array<int32_t, 16> per_kind{};
-  std::array<int32_t, 16> left_out{};
-  std::array<bool, 16> summed_up{};
+  std::array<int32_t, kWarningKinds> per_kind{};
+  std::array<int32_t, kWarningKinds> left_out{};
+  std::array<bool, kWarningKinds> summed_up{};
   // How many entries the front end has been handed.
   size_t delivered = 0;
 

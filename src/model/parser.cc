@@ -1,0 +1,1187 @@
+// The declaration parser, by recursive descent over the lexer's tokens. Each
+// function carries the part of the grammar it reads.
+//
+// Directives never reach the declaration grammar: the function that moves
+// to the next token reads a "#define" (into a macro or a placement) and
+// passes over every other directive, wherever they stand.
+#include "model/parser.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/type_words.h"
+#include "parser/parser_state.h"
+#include "parser/record_store.h"
+#include "reader/lexer.h"
+
+namespace iodef {
+
+bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
+  value = 0;
+  too_large = false;
+  if (t.empty() || t[0] < '0' || t[0] > '9') return false;
+  uint32_t base = 10;
+  size_t i = 0;
+  if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    i = 2;
+  } else if (t[0] == '0') {
+    base = 8;
+  }
+  const size_t digits = i;
+  uint64_t exact = 0;  // stops growing once past 32 bits
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    uint32_t d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      d = static_cast<uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      d = static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      break;
+    }
+    if (d >= base) {
+      if (base == 16 || c > '9') break;  // a suffix letter, or junk
+      return false;                      // 8 or 9 in an octal constant
+    }
+    value = value * base + d;
+    if (!too_large) {
+      exact = exact * base + d;
+      if (exact > 0xFFFFFFFFu) too_large = true;
+    }
+  }
+  if (i == digits && base == 16) return false;
+  // Suffixes: u, l, ll in either order, any case ("lL" is none).
+  std::string_view s = t.substr(i);
+  bool u = false, l = false;
+  while (!s.empty()) {
+    if (!u && (s[0] == 'u' || s[0] == 'U')) {
+      u = true;
+      s.remove_prefix(1);
+    } else if (!l && (s.starts_with("ll") || s.starts_with("LL"))) {
+      l = true;
+      s.remove_prefix(2);
+    } else if (!l && (s[0] == 'l' || s[0] == 'L')) {
+      l = true;
+      s.remove_prefix(1);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename V>
+using NameMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+const Token kEndToken{};
+
+std::string quoted(std::string_view s) {
+  std::string out = "「";
+  out += s;
+  out += "」";
+  return out;
+}
+
+// How a token is named in a message.
+std::string token_words(const Token& t) {
+  if (t.kind == TokenKind::kEnd || t.kind == TokenKind::kDirectiveEnd) return "行の終わり";
+  return quoted(t.text);
+}
+
+// The declaration specifiers read so far.
+struct Specifiers {
+  int chars = 0, shorts = 0, ints = 0, longs = 0, voids = 0, signeds = 0, unsigneds = 0;
+  BaseType fixed = BaseType::kNone;
+  bool fixed_unsigned = false;
+  int32_t typedef_index = -1;
+  bool has_tag = false;
+  bool has_unknown = false;
+  bool is_typedef = false;
+  bool defines_body = false;  // a struct or union body was read here
+  TypeRef tagged;             // has_tag
+  NameRef unknown;            // has_unknown
+
+  bool any_type() const {
+    return chars + shorts + ints + longs + voids + signeds + unsigneds > 0 ||
+           fixed != BaseType::kNone || typedef_index >= 0 || has_tag || has_unknown;
+  }
+};
+
+// The type an expression's value has, as far as a definition needs it.
+struct Operand {
+  uint32_t value = 0;
+  bool typed = false;  // a cast, or "*" on one: the form of a placement
+  TypeRef type;
+  uint8_t pointers = 0;
+};
+
+enum class ExprError : uint8_t { kNone, kUnknownName, kSyntax };
+
+struct ExprState {
+  ExprError error = ExprError::kNone;
+  std::string what;  // the unknown name, or the token where reading failed
+  int depth = 0;
+  bool saw_cast = false;  // a cast to a type was read
+  TypeRef cast_type;      // the last cast's type and "*"s
+  uint8_t cast_pointers = 0;
+  uint8_t derefs = 0;
+};
+
+class Parser;
+
+// The tokens of a declaration, read as they come.
+struct StreamCursor {
+  Parser& p;
+  const Token& cur() const;
+  void next();
+  const Token& peek(size_t) const { return kEndToken; }
+  static constexpr bool kBodies = true;
+};
+
+// The tokens of a definition's body, kept whole.
+struct VectorCursor {
+  const std::vector<Token>& v;
+  size_t i = 0;
+  const Token& cur() const { return i < v.size() ? v[i] : kEndToken; }
+  void next() { ++i; }
+  const Token& peek(size_t k) const { return i + k < v.size() ? v[i + k] : kEndToken; }
+  static constexpr bool kBodies = false;
+};
+
+class Parser {
+ public:
+  Parser(TextInput& input, ParseSink& sink, Declarations& out, const ParseOptions& options)
+      : lex_(input, sink), sink_(sink), d_(out), opt_(options) {
+    scratch_.resize(kMaxNesting + 2);
+  }
+
+  bool run();
+
+  // The current token, and the move to the next one (directives read on
+  // the way).
+  const Token& tok() const { return tok_; }
+  void advance();
+
+ private:
+  // --- declarations
+  void parse_declaration(std::vector<Member>& out);
+  template <typename C>
+  void parse_specifiers(C& c, Specifiers& s);
+  template <typename C>
+  void parse_tag_specifier(C& c, Specifiers& s);
+  template <typename C>
+  void parse_enum_specifier(C& c, Specifiers& s);
+  int32_t parse_body(bool is_union, NameRef tag, std::string_view tag_text, int32_t line);
+  TypeRef resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const;
+  enum Outcome { kKeep, kDrop, kAbandon };
+  Outcome parse_declarator(const Specifiers& s, const TypeRef& type, uint8_t base_pointers,
+                           const std::vector<int32_t>& base_dims, Member& m);
+  void skip_balanced(char open, char close);
+  void recover();
+
+  // --- expressions
+  template <typename C>
+  Operand eval(C& c, ExprState& st);
+  template <typename C>
+  Operand eval_binary(C& c, ExprState& st, int level);
+  template <typename C>
+  Operand eval_unary(C& c, ExprState& st);
+  template <typename C>
+  Operand eval_primary(C& c, ExprState& st);
+  template <typename C>
+  bool cast_follows(const C& c) const;
+  template <typename C>
+  bool parse_type_name(C& c, ExprState& st, Operand& cast);
+  // A constant expression in a declaration (a dimension or a width): false
+  // after a problem was reported.
+  bool constant_in_declaration(int32_t& value);
+
+  // --- directives
+  void parse_define(int32_t line);
+  void parse_directive(const Token& t);
+
+  // --- reports
+  bool problem(int32_t line, std::string reason, ProblemKind kind = ProblemKind::kSyntax);
+  void warning(int32_t line, WarningKind kind, std::string_view a1 = {}, std::string_view a2 = {},
+               std::string_view a3 = {});
+  void note_family(int32_t line, std::string_view word);
+  void unknown_type_word(int32_t line, std::string_view word);
+  void number_too_large(int32_t line, std::string_view text, uint32_t value);
+  // Counts one more record of a table; false (and the run stops) when it is full.
+  bool count(int32_t& counter, int32_t line, TableKind table);
+
+  Lexer lex_;
+  ParseSink& sink_;
+  Declarations& d_;
+  ParseOptions opt_;
+  Token tok_;
+  bool stop_ = false;
+  int depth_ = 0;  // bodies open
+  int32_t current_aggregate_ = -1;
+  std::vector<std::vector<Member>> scratch_;  // the members of each open body, by depth
+
+  NameMap<int32_t> tags_;      // tag -> aggregate
+  NameMap<int32_t> typedefs_;  // name -> typedef
+  NameMap<uint32_t> values_;   // macro or placement -> value or address
+  NameMap<int32_t> placement_lines_;
+
+  int32_t member_count_ = 0, type_count_ = 0, address_count_ = 0;
+
+  // Directives and what the warnings at the end need.
+  int32_t directives_ = 0;
+  int32_t directive_lines_[2] = {0, 0};
+  std::string directive_words_[2];
+  std::string guard_name_;
+  bool guard_ = false;
+  int32_t endifs_ = 0;
+  int32_t unclosed_line_ = 0;
+  bool unclosed_union_ = false;
+  int32_t family_line_ = 0;
+  std::string family_word_;
+
+  // A definition's body.
+  std::vector<Token> body_;
+  std::string body_text_;
+  std::vector<size_t> body_offsets_;
+};
+
+const Token& StreamCursor::cur() const { return p.tok(); }
+void StreamCursor::next() { p.advance(); }
+
+// ---------------------------------------------------------------- reports
+
+bool Parser::problem(int32_t line, std::string reason, ProblemKind kind) {
+  if (stop_) return true;
+  if (sink_.problem(line, kind, reason)) stop_ = true;
+  return stop_;
+}
+
+void Parser::warning(int32_t line, WarningKind kind, std::string_view a1, std::string_view a2,
+                     std::string_view a3) {
+  sink_.warning({line, kind, {std::string(a1), std::string(a2), std::string(a3), {}}});
+}
+
+void Parser::note_family(int32_t line, std::string_view word) {
+  if (!family_word_.empty()) return;
+  family_line_ = line;
+  family_word_ = word;
+}
+
+void Parser::unknown_type_word(int32_t line, std::string_view word) {
+  const std::string width = std::to_string(opt_.int_width);
+  const std::string_view near = nearest_suggested_word(word);
+  if (near.empty()) {
+    warning(line, WarningKind::kUnknownTypeWord, word, width);
+  } else {
+    warning(line, WarningKind::kMisspeltTypeWord, word, width, near);
+  }
+}
+
+void Parser::number_too_large(int32_t line, std::string_view text, uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(value));
+  warning(line, WarningKind::kNumberTooLarge, text, buf);
+}
+
+bool Parser::count(int32_t& counter, int32_t line, TableKind table) {
+  if (stop_) return false;
+  if (++counter < kTableCapacity) return true;
+  sink_.table_full(line, table);
+  stop_ = true;
+  return false;
+}
+
+// ---------------------------------------------------------------- tokens
+
+void Parser::advance() {
+  if (stop_) {
+    tok_ = kEndToken;
+    return;
+  }
+  for (;;) {
+    const Token& t = lex_.next();
+    if (t.kind == TokenKind::kDefine) {
+      parse_define(t.line);
+    } else if (t.kind == TokenKind::kDirective) {
+      parse_directive(t);
+    } else if (t.kind != TokenKind::kDirectiveEnd) {
+      tok_ = t;
+      return;
+    }
+    if (stop_) {
+      tok_ = kEndToken;
+      return;
+    }
+  }
+}
+
+// directive: "#" word { token } end-of-line   (any directive but "#define")
+//
+// Not evaluated: both sides of a condition are read. They are counted for
+// one warning at the end, which leaves out an include guard ("#ifndef X"
+// first, "#define X", "#endif" last).
+void Parser::parse_directive(const Token& t) {
+  const int32_t line = t.line;
+  std::string word = "#";
+  word += t.text;
+  if (directives_ < 2) {
+    directive_lines_[directives_] = line;
+    directive_words_[directives_] = word;
+  }
+  ++directives_;
+  if (t.text == "endif") ++endifs_;
+  const bool guard_start = directives_ == 1 && t.text == "ifndef";
+  // The rest of the line may name another family: "#pragma bit_order",
+  // "#ifdef __RX_LITTLE_ENDIAN__", "#if defined(__RL78__)".
+  for (;;) {
+    const Token& a = lex_.next();
+    if (a.kind == TokenKind::kDirectiveEnd || a.kind == TokenKind::kEnd) break;
+    if (a.kind != TokenKind::kIdentifier) continue;
+    if (guard_start) guard_name_ = a.text;
+    if (family_word_.empty()) {
+      for (std::string_view marker : {"bit_order", "__RX", "__RL78", "__CCRX__", "__CCRL__"}) {
+        const size_t at = a.text.find(marker);
+        if (at != std::string_view::npos) {
+          note_family(line, a.text.substr(at));
+          break;
+        }
+      }
+    }
+  }
+}
+
+// define: "#define" name [ "(" ... ] end-of-line        (a function-like macro: skipped)
+//       | "#define" name end-of-line                     (an empty one: an include guard's)
+//       | "#define" name constant-expression end-of-line (a macro, or a placement)
+//
+// A placement is an expression whose outermost form is a cast to a pointer,
+// or "*" on one: "(*(volatile struct st_a *)ADDRESS)".
+void Parser::parse_define(int32_t line) {
+  const Token& name_tok = lex_.next();
+  if (name_tok.kind != TokenKind::kIdentifier) {
+    for (TokenKind k = name_tok.kind; k != TokenKind::kDirectiveEnd && k != TokenKind::kEnd;) {
+      k = lex_.next().kind;
+    }
+    return;
+  }
+  const std::string name(name_tok.text);
+  body_.clear();
+  body_text_.clear();
+  body_offsets_.clear();
+  bool function_like = false;
+  for (bool first = true;; first = false) {
+    const Token& t = lex_.next();
+    if (t.kind == TokenKind::kDirectiveEnd || t.kind == TokenKind::kEnd) break;
+    if (first && t.is('(') && !t.space_before) function_like = true;
+    if (function_like) continue;
+    // The texts go into one string; the views are set when it is whole.
+    body_offsets_.push_back(body_text_.size());
+    body_text_.append(t.text);
+    body_.push_back(t);
+  }
+  if (function_like) return;
+  body_offsets_.push_back(body_text_.size());
+  for (size_t k = 0; k < body_.size(); ++k) {
+    body_[k].text = std::string_view(body_text_)
+                        .substr(body_offsets_[k], body_offsets_[k + 1] - body_offsets_[k]);
+  }
+  if (body_.empty()) {
+    if (directives_ == 1 && !guard_ && !guard_name_.empty() && name == guard_name_) guard_ = true;
+    return;
+  }
+
+  VectorCursor c{body_};
+  ExprState st;
+  Operand r = eval(c, st);
+  if (st.error == ExprError::kNone && c.cur().kind != TokenKind::kEnd) {
+    st.error = ExprError::kSyntax;
+    st.what = c.cur().text;
+  }
+  Placement p;
+  if (st.error != ExprError::kNone) {
+    // No integer: a text macro, which nothing here reads; or a member of a
+    // register ("->", "."), which is no block.
+    if (!st.saw_cast || st.what == "->" || st.what == ".") return;
+    warning(line,
+            st.error == ExprError::kUnknownName ? WarningKind::kUnknownName
+                                                : WarningKind::kUnreadableAddress,
+            name, st.what);
+    p.type = st.cast_type;
+    p.pointers = static_cast<uint8_t>(st.cast_pointers + st.derefs);
+    p.address_known = false;
+  } else if (r.typed && r.pointers > 0) {
+    p.type = r.type;
+    p.pointers = r.pointers;
+    p.address = r.value;
+  } else {
+    // Values are no table of their own and never stop a run; past the
+    // capacity of one, further ones are not kept (a use of one is then an
+    // unknown name), so that no input makes them exhaust memory.
+    if (d_.macros.size() >= static_cast<size_t>(kTableCapacity)) return;
+    values_.insert_or_assign(name, r.value);
+    d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
+    d_.macros.push_back({d_.names.intern(name), r.value, line});
+    return;
+  }
+  if (!count(address_count_, line, TableKind::kAddresses)) return;
+  p.name = d_.names.intern(name);
+  p.line = line;
+  auto [first, fresh] = placement_lines_.try_emplace(name, line);
+  if (!fresh) warning(line, WarningKind::kDuplicateName, name, std::to_string(first->second));
+  if (p.address_known) values_.insert_or_assign(name, p.address);
+  d_.items.push_back({ItemKind::kPlacement, static_cast<int32_t>(d_.placements.size()), 1});
+  d_.placements.push_back(p);
+}
+
+// ---------------------------------------------------------------- expressions
+//
+// constant-expression: or
+// or:      xor { "|" xor }
+// xor:     and { "^" and }
+// and:     shift { "&" shift }
+// shift:   sum { ("<<" | ">>") sum }
+// sum:     product { ("+" | "-") product }
+// product: unary { ("*" | "/" | "%") unary }
+// unary:   ("-" | "+" | "~" | "!") unary | "*" unary | "(" type-name ")" unary | primary
+// primary: number | name | "(" constant-expression ")"
+//
+// Values are 32-bit unsigned with wraparound; a quotient or remainder by
+// zero is 0.
+
+template <typename C>
+Operand Parser::eval(C& c, ExprState& st) {
+  return eval_binary(c, st, 0);
+}
+
+template <typename C>
+Operand Parser::eval_binary(C& c, ExprState& st, int level) {
+  static constexpr std::string_view kOps[] = {"|", "^", "&", "<<>>", "+-", "*/%"};
+  if (level == 6) return eval_unary(c, st);
+  Operand a = eval_binary(c, st, level + 1);
+  for (;;) {
+    if (st.error != ExprError::kNone) return a;
+    const Token& t = c.cur();
+    if (t.kind != TokenKind::kPunct) return a;
+    const std::string_view ops = kOps[level];
+    std::string_view op = t.text;
+    if (level == 3 ? (op != "<<" && op != ">>")
+                   : (op.size() != 1 || ops.find(op[0]) == std::string_view::npos)) {
+      return a;
+    }
+    const char o = op.size() == 2 ? (op[0] == '<' ? 'L' : 'R') : op[0];
+    c.next();
+    const Operand b = eval_binary(c, st, level + 1);
+    const uint32_t x = a.value, y = b.value;
+    uint32_t v = 0;
+    switch (o) {
+      case '|':
+        v = x | y;
+        break;
+      case '^':
+        v = x ^ y;
+        break;
+      case '&':
+        v = x & y;
+        break;
+      case 'L':
+        v = y >= 32 ? 0 : x << y;
+        break;
+      case 'R':
+        v = y >= 32 ? 0 : x >> y;
+        break;
+      case '+':
+        v = x + y;
+        break;
+      case '-':
+        v = x - y;
+        break;
+      case '*':
+        v = x * y;
+        break;
+      case '/':
+        v = y == 0 ? 0 : x / y;
+        break;
+      case '%':
+        v = y == 0 ? 0 : x % y;
+        break;
+    }
+    a = Operand{};
+    a.value = v;
+  }
+}
+
+template <typename C>
+bool Parser::cast_follows(const C& c) const {
+  const Token& t = c.peek(1);
+  if (t.kind != TokenKind::kIdentifier) return false;
+  if (const TypeWord* w = find_type_word(t.text)) return w->role != WordRole::kStorage;
+  if (values_.find(t.text) != values_.end()) return false;
+  if (typedefs_.find(t.text) != typedefs_.end()) return true;
+  // A word that names nothing, then "*"s and ")": a cast to a type the
+  // header does not declare.
+  size_t k = 2;
+  while (c.peek(k).is('*')) ++k;
+  return k > 2 && c.peek(k).is(')');
+}
+
+// type-name: specifiers { "*" { qualifier } } ")"   (the "(" has been read)
+template <typename C>
+bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
+  Specifiers s;
+  parse_specifiers(c, s);
+  std::vector<int32_t> dims;
+  uint8_t pointers = 0;
+  cast.type = resolve(s, pointers, dims);
+  for (;;) {
+    const Token& t = c.cur();
+    if (t.is('*')) {
+      ++pointers;
+      c.next();
+    } else if (t.kind == TokenKind::kIdentifier && find_type_word(t.text) &&
+               find_type_word(t.text)->role == WordRole::kQualifier) {
+      if (find_type_word(t.text)->other_family) note_family(t.line, t.text);
+      c.next();
+    } else {
+      break;
+    }
+  }
+  if (!c.cur().is(')')) {
+    st.error = ExprError::kSyntax;
+    st.what = c.cur().text;
+    return false;
+  }
+  c.next();
+  cast.typed = true;
+  cast.pointers = pointers;
+  st.saw_cast = true;
+  st.cast_type = cast.type;
+  st.cast_pointers = pointers;
+  return true;
+}
+
+template <typename C>
+Operand Parser::eval_unary(C& c, ExprState& st) {
+  const Token& t = c.cur();
+  if (t.kind == TokenKind::kPunct && t.text.size() == 1) {
+    const char op = t.text[0];
+    if (op == '-' || op == '+' || op == '~' || op == '!') {
+      c.next();
+      const uint32_t v = eval_unary(c, st).value;
+      Operand r;
+      r.value = op == '-' ? 0u - v : op == '~' ? ~v : op == '!' ? (v == 0 ? 1u : 0u) : v;
+      return r;
+    }
+    if (op == '*') {
+      c.next();
+      ++st.derefs;
+      Operand r = eval_unary(c, st);
+      if (st.error != ExprError::kNone) return r;
+      if (!r.typed || r.pointers == 0) {
+        st.error = ExprError::kSyntax;
+        st.what = "*";
+        return r;
+      }
+      ++r.pointers;
+      return r;
+    }
+    if (op == '(' && cast_follows(c)) {
+      if (++st.depth > kMaxNesting) {
+        st.error = ExprError::kSyntax;
+        st.what = "(";
+        return {};
+      }
+      c.next();
+      Operand cast;
+      if (!parse_type_name(c, st, cast)) return cast;
+      const Operand inner = eval_unary(c, st);
+      --st.depth;
+      cast.value = inner.value;
+      if (cast.pointers == 0) {
+        // An integer cast keeps the bits of its type.
+        const int32_t bits = base_bits(cast.type.base, opt_.int_width);
+        if (bits > 0 && bits < 32) cast.value &= (uint32_t{1} << bits) - 1;
+      }
+      return cast;
+    }
+  }
+  return eval_primary(c, st);
+}
+
+template <typename C>
+Operand Parser::eval_primary(C& c, ExprState& st) {
+  const Token& t = c.cur();
+  Operand r;
+  if (t.kind == TokenKind::kNumber) {
+    bool too_large = false;
+    if (!integer_constant(t.text, r.value, too_large)) {
+      st.error = ExprError::kSyntax;
+      st.what = t.text;
+      return r;
+    }
+    if (too_large) number_too_large(t.line, t.text, r.value);
+    c.next();
+    return r;
+  }
+  if (t.kind == TokenKind::kIdentifier) {
+    const auto it = values_.find(t.text);
+    if (it == values_.end()) {
+      st.error = ExprError::kUnknownName;
+      st.what = t.text;
+      return r;
+    }
+    r.value = it->second;
+    c.next();
+    return r;
+  }
+  if (t.is('(')) {
+    if (++st.depth > kMaxNesting) {
+      st.error = ExprError::kSyntax;
+      st.what = "(";
+      return r;
+    }
+    c.next();
+    r = eval(c, st);
+    --st.depth;
+    if (st.error != ExprError::kNone) return r;
+    if (!c.cur().is(')')) {
+      st.error = ExprError::kSyntax;
+      st.what = c.cur().text;
+      return r;
+    }
+    c.next();
+    return r;
+  }
+  st.error = ExprError::kSyntax;
+  st.what = t.text;
+  return r;
+}
+
+bool Parser::constant_in_declaration(int32_t& value) {
+  StreamCursor c{*this};
+  ExprState st;
+  const int32_t line = tok_.line;
+  const Operand r = eval(c, st);
+  if (stop_) return false;
+  if (st.error == ExprError::kUnknownName) {
+    problem(line, quoted(st.what) + "は定義されていない名前です");
+    return false;
+  }
+  if (st.error == ExprError::kSyntax) {
+    const std::string found = st.what.empty() ? std::string("行の終わり") : quoted(st.what);
+    problem(line, "定数式があるべきところに" + found + "があります");
+    return false;
+  }
+  value = static_cast<int32_t>(r.value);
+  return true;
+}
+
+// ---------------------------------------------------------------- declarations
+
+// specifiers: { type-word | sign-word | qualifier | storage-word
+//             | struct-or-union-specifier | enum-specifier | typedef-name }
+//
+// A word that is no type word stands for a type only where no type has
+// been read yet: there it is a typedef name, or (warned about) a type as
+// wide as int. After a type, it is the declarator's name.
+template <typename C>
+void Parser::parse_specifiers(C& c, Specifiers& s) {
+  for (;;) {
+    if (stop_) return;
+    const Token& t = c.cur();
+    if (t.kind != TokenKind::kIdentifier) return;
+    const TypeWord* w = find_type_word(t.text);
+    if (w == nullptr) {
+      if (s.any_type()) return;
+      const auto it = typedefs_.find(t.text);
+      if (it != typedefs_.end()) {
+        s.typedef_index = it->second;
+      } else {
+        s.has_unknown = true;
+        s.unknown = d_.names.intern(t.text);
+        unknown_type_word(t.line, t.text);
+      }
+      c.next();
+      continue;
+    }
+    switch (w->role) {
+      case WordRole::kQualifier:
+        if (w->other_family) note_family(t.line, t.text);
+        break;
+      case WordRole::kStorage:
+        if (t.text == "typedef") s.is_typedef = true;
+        break;
+      case WordRole::kSign:
+        ++(w->is_unsigned ? s.unsigneds : s.signeds);
+        break;
+      case WordRole::kBase:
+        switch (w->base) {
+          case BaseType::kChar:
+            ++s.chars;
+            break;
+          case BaseType::kShort:
+            ++s.shorts;
+            break;
+          case BaseType::kInt:
+            ++s.ints;
+            break;
+          case BaseType::kLong:
+            ++s.longs;
+            break;
+          case BaseType::kVoid:
+            ++s.voids;
+            break;
+          default:
+            s.fixed = w->base;
+            s.fixed_unsigned = w->is_unsigned;
+            break;
+        }
+        break;
+      case WordRole::kTag:
+        parse_tag_specifier(c, s);
+        continue;
+      case WordRole::kEnum:
+        parse_enum_specifier(c, s);
+        continue;
+    }
+    c.next();
+  }
+}
+
+// struct-or-union-specifier: ("struct" | "union") tag [ body ] | ("struct" | "union") body
+template <typename C>
+void Parser::parse_tag_specifier(C& c, Specifiers& s) {
+  const bool is_union = c.cur().text == "union";
+  const int32_t line = c.cur().line;
+  c.next();
+  NameRef tag;
+  std::string tag_text;
+  if (c.cur().kind == TokenKind::kIdentifier) {
+    tag_text = c.cur().text;
+    tag = d_.names.intern(tag_text);
+    c.next();
+  }
+  s.has_tag = true;
+  s.tagged.base = is_union ? BaseType::kUnion : BaseType::kStruct;
+  s.tagged.word = tag;
+  if constexpr (C::kBodies) {
+    if (c.cur().is('{')) {
+      s.tagged.aggregate = parse_body(is_union, tag, tag_text, line);
+      s.defines_body = true;
+      return;
+    }
+  }
+  if (tag.empty()) {
+    problem(line, std::string(is_union ? "union" : "struct") +
+                      "の後にタグか「{」があるべきところに" + token_words(c.cur()) + "があります");
+    return;
+  }
+  const auto it = tags_.find(tag_text);
+  s.tagged.aggregate = it == tags_.end() ? -1 : it->second;
+}
+
+// enum-specifier: "enum" [ tag ] [ "{" ... "}" ]   (read as int)
+template <typename C>
+void Parser::parse_enum_specifier(C& c, Specifiers& s) {
+  c.next();
+  if (c.cur().kind == TokenKind::kIdentifier) c.next();
+  if constexpr (C::kBodies) {
+    if (c.cur().is('{')) skip_balanced('{', '}');
+  }
+  ++s.ints;
+}
+
+// body: "{" { declaration | ";" } "}"
+int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text, int32_t line) {
+  if (depth_ >= kMaxNesting) {
+    problem(line, "structとunionの入れ子が深すぎます（" + std::to_string(kMaxNesting) + "段まで）");
+    skip_balanced('{', '}');
+    return -1;
+  }
+  if (!count(type_count_, line, TableKind::kTypes)) return -1;
+  const int32_t index = static_cast<int32_t>(d_.aggregates.size());
+  Aggregate a;
+  a.is_union = is_union;
+  a.tag = tag;
+  a.parent = current_aggregate_;
+  a.line = line;
+  d_.aggregates.push_back(a);
+  if (!tag.empty()) tags_.insert_or_assign(std::string(tag_text), index);
+  advance();  // "{"
+
+  const int32_t outer = current_aggregate_;
+  current_aggregate_ = index;
+  ++depth_;
+  std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
+  members.clear();
+  bool closed = false;
+  int32_t end_line = tok_.line;
+  while (!stop_) {
+    if (tok_.is('}')) {
+      closed = true;
+      end_line = tok_.line;
+      advance();
+      break;
+    }
+    if (tok_.kind == TokenKind::kEnd) {
+      end_line = tok_.line;
+      break;
+    }
+    if (tok_.is(';')) {
+      advance();
+      continue;
+    }
+    parse_declaration(members);
+  }
+  --depth_;
+  current_aggregate_ = outer;
+
+  Aggregate& done = d_.aggregates[static_cast<size_t>(index)];
+  done.closed = closed;
+  done.end_line = end_line;
+  done.first_member = static_cast<int32_t>(d_.members.size());
+  done.member_count = static_cast<int32_t>(members.size());
+  d_.members.insert(d_.members.end(), members.begin(), members.end());
+  members.clear();
+  if (!closed && !stop_) {
+    unclosed_line_ = line;  // the outermost one is the last to get here
+    unclosed_union_ = is_union;
+  }
+  return index;
+}
+
+TypeRef Parser::resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const {
+  TypeRef t;
+  pointers = 0;
+  dims.clear();
+  t.is_unsigned = s.unsigneds > 0;
+  if (s.has_tag) {
+    t = s.tagged;
+  } else if (s.typedef_index >= 0) {
+    const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
+    t = td.type;
+    pointers = td.pointers;
+    for (int32_t k = 0; k < td.dim_count; ++k) {
+      dims.push_back(d_.dims[static_cast<size_t>(td.first_dim + k)]);
+    }
+  } else if (s.fixed != BaseType::kNone) {
+    t.base = s.fixed;
+    t.is_unsigned = s.fixed_unsigned;
+  } else if (s.has_unknown) {
+    t.base = BaseType::kUnknown;
+    t.word = s.unknown;
+  } else if (s.voids > 0) {
+    t.base = BaseType::kVoid;
+  } else if (s.chars > 0) {
+    t.base = BaseType::kChar;
+  } else if (s.shorts > 0) {
+    t.base = BaseType::kShort;
+  } else if (s.longs >= 2) {
+    t.base = BaseType::kLongLong;
+  } else if (s.longs == 1) {
+    t.base = BaseType::kLong;
+  } else if (s.ints + s.signeds + s.unsigneds > 0) {
+    t.base = BaseType::kInt;
+  }
+  return t;
+}
+
+// Skips from the opening token (the current one) to past its match.
+void Parser::skip_balanced(char open, char close) {
+  long depth = 0;
+  while (!stop_ && tok_.kind != TokenKind::kEnd) {
+    if (tok_.is(open)) ++depth;
+    if (tok_.is(close) && --depth == 0) {
+      advance();
+      return;
+    }
+    advance();
+  }
+}
+
+// After a problem: on to the end of the declaration (past its ";", or up to
+// the "}" of the body it stands in).
+void Parser::recover() {
+  long braces = 0;
+  while (!stop_ && tok_.kind != TokenKind::kEnd) {
+    if (tok_.is('{')) ++braces;
+    if (tok_.is('}')) {
+      if (braces == 0) return;
+      --braces;
+    }
+    if (tok_.is(';') && braces == 0) {
+      advance();
+      return;
+    }
+    advance();
+  }
+}
+
+// kDrop: the declarator declares nothing to keep (a function); kAbandon: a
+// problem ended the declaration (or the run).
+// declarator: { "*" { qualifier } } [ name ] [ "(" ... ")" ] { "[" constant-expression "]" }
+//             [ ":" constant-expression ] [ "=" initializer ]
+//
+// False when the declarator declares nothing to keep (a function) or a
+// problem stopped the run.
+Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& type,
+                                         uint8_t base_pointers,
+                                         const std::vector<int32_t>& base_dims, Member& m) {
+  m = Member{};
+  m.type = type;
+  m.line = tok_.line;
+  int declared_pointers = 0;
+  for (;;) {
+    if (tok_.is('*')) {
+      ++declared_pointers;
+      advance();
+    } else if (tok_.kind == TokenKind::kIdentifier && find_type_word(tok_.text) &&
+               find_type_word(tok_.text)->role == WordRole::kQualifier) {
+      if (find_type_word(tok_.text)->other_family) note_family(tok_.line, tok_.text);
+      advance();
+    } else {
+      break;
+    }
+  }
+  bool keep = true;
+  if (tok_.is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
+    skip_balanced('(', ')');
+    keep = false;
+  }
+  std::string name;
+  if (tok_.kind == TokenKind::kIdentifier) {
+    name = tok_.text;
+    m.name = d_.names.intern(name);
+    m.line = tok_.line;
+    advance();
+  }
+  while (tok_.is('(')) {  // a function
+    skip_balanced('(', ')');
+    keep = false;
+  }
+  const std::string shown = name.empty() ? std::string("(名前なし)") : name;
+  m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
+  m.first_dim = static_cast<int32_t>(d_.dims.size());
+  while (tok_.is('[')) {
+    const int32_t line = tok_.line;
+    advance();
+    int32_t n = 0;
+    if (!constant_in_declaration(n)) {
+      recover();
+      return kAbandon;
+    }
+    if (!tok_.is(']')) {
+      if (!problem(tok_.line, "「]」があるべきところに" + token_words(tok_) + "があります")) {
+        recover();
+      }
+      return kAbandon;
+    }
+    advance();
+    if (n <= 0) {
+      if (problem(line, "配列" + quoted(shown) + "の大きさ" + std::to_string(n) +
+                            "は1以上でなければなりません")) {
+        return kAbandon;
+      }
+      continue;
+    }
+    if (m.dim_count == 255) {
+      if (problem(line, "配列" + quoted(shown) + "の次元が多すぎます")) return kAbandon;
+      continue;
+    }
+    d_.dims.push_back(n);
+    ++m.dim_count;
+  }
+  for (int32_t n : base_dims) {
+    if (m.dim_count == 255) break;
+    d_.dims.push_back(n);
+    ++m.dim_count;
+  }
+  if (tok_.is(':')) {
+    const int32_t line = tok_.line;
+    advance();
+    int32_t w = 0;
+    if (!constant_in_declaration(w)) {
+      recover();
+      return kAbandon;
+    }
+    const int32_t bits = base_bits(type.base, opt_.int_width);
+    std::string why;
+    if (m.pointers > 0) {
+      why = "ポインタ" + quoted(shown) + "はビットフィールドにできません";
+    } else if (m.dim_count > 0) {
+      why = "配列" + quoted(shown) + "はビットフィールドにできません";
+    } else if (bits == 0) {
+      why = "ビットフィールド" + quoted(shown) + "の型が整数型ではありません";
+    } else if (w < 0) {
+      why = "ビットフィールド" + quoted(shown) + "の幅" + std::to_string(w) + "が負です";
+    } else if (w == 0 && !name.empty()) {
+      why = "幅0のビットフィールド" + quoted(shown) + "には名前を付けられません";
+    }
+    if (!why.empty()) {
+      if (problem(line, why)) return kAbandon;
+    } else {
+      if (w > bits) {
+        warning(line, WarningKind::kBitFieldTooWide, shown, std::to_string(w),
+                std::to_string(bits));
+      }
+      m.bit_width = w;
+    }
+  }
+  if (tok_.is('=')) {  // an initializer: not a register's
+    long depth = 0;
+    while (!stop_ && tok_.kind != TokenKind::kEnd) {
+      if (tok_.is('(') || tok_.is('{') || tok_.is('[')) ++depth;
+      if (tok_.is(')') || tok_.is('}') || tok_.is(']')) {
+        if (depth == 0) break;
+        --depth;
+      }
+      if (depth == 0 && (tok_.is(',') || tok_.is(';'))) break;
+      advance();
+    }
+  }
+  if (keep && !s.is_typedef && type.base == BaseType::kVoid && m.pointers == 0) {
+    if (problem(m.line, "void型の" + quoted(shown) + "は宣言できません（void *と書いてください）",
+                ProblemKind::kParseFailure)) {
+      return kAbandon;
+    }
+    keep = false;
+  }
+  if (stop_) return kAbandon;
+  return keep ? kKeep : kDrop;
+}
+
+// declaration: specifiers [ declarator { "," declarator } ] ";"
+void Parser::parse_declaration(std::vector<Member>& out) {
+  const Token first = tok_;
+  Specifiers s;
+  StreamCursor c{*this};
+  parse_specifiers(c, s);
+  if (stop_) return;
+  if (!s.any_type()) {
+    if (problem(first.line, "宣言の型があるべきところに" + token_words(tok_) + "があります"))
+      return;
+    recover();
+    return;
+  }
+  uint8_t base_pointers = 0;
+  std::vector<int32_t> base_dims;
+  const TypeRef type = resolve(s, base_pointers, base_dims);
+
+  if (tok_.is(';') || tok_.is('}') || tok_.kind == TokenKind::kEnd) {
+    // No declarator: a tag or a body declared for later use.
+    if (s.has_tag && !s.is_typedef) {
+      if (!count(member_count_, first.line, TableKind::kMembers)) return;
+      Member m;
+      m.type = type;
+      m.defines_body = s.defines_body;
+      m.line = first.line;
+      out.push_back(m);
+    }
+    if (tok_.is(';')) advance();
+    return;
+  }
+
+  bool body_pending = s.defines_body;
+  for (;;) {
+    Member m;
+    const Outcome outcome = parse_declarator(s, type, base_pointers, base_dims, m);
+    if (outcome == kAbandon) return;
+    if (outcome == kKeep) {
+      if (s.is_typedef) {
+        if (!count(type_count_, m.line, TableKind::kTypes)) return;
+        Typedef td;
+        td.name = m.name;
+        td.type = m.type;
+        td.pointers = m.pointers;
+        td.dim_count = m.dim_count;
+        td.first_dim = m.first_dim;
+        td.line = m.line;
+        const int32_t index = static_cast<int32_t>(d_.typedefs.size());
+        d_.typedefs.push_back(td);
+        if (!m.name.empty()) typedefs_.insert_or_assign(std::string(d_.text(m.name)), index);
+        d_.items.push_back({ItemKind::kTypedef, index, 1});
+      } else {
+        if (!count(member_count_, m.line, TableKind::kMembers)) return;
+        m.defines_body = body_pending;
+        body_pending = false;
+        out.push_back(m);
+      }
+    }
+    if (tok_.is(',')) {
+      advance();
+      continue;
+    }
+    if (tok_.is(';')) {
+      advance();
+      return;
+    }
+    // C wants a ";" before the "}" and the end; the tool has never asked for it.
+    if (tok_.is('}') || tok_.kind == TokenKind::kEnd) return;
+    std::string why;
+    if (tok_.kind == TokenKind::kIdentifier && !m.name.empty()) {
+      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_.text) +
+            "があります";
+    } else {
+      why = "「;」か「,」があるべきところに" + token_words(tok_) + "があります";
+    }
+    if (problem(tok_.line, why)) return;
+    recover();
+    return;
+  }
+}
+
+bool Parser::run() {
+  advance();
+  std::vector<Member>& top = scratch_[0];
+  while (!stop_ && tok_.kind != TokenKind::kEnd) {
+    if (tok_.is(';') || tok_.is('}')) {  // a stray one: nothing declared
+      advance();
+      continue;
+    }
+    top.clear();
+    parse_declaration(top);
+    if (!top.empty()) {
+      d_.items.push_back({ItemKind::kDeclaration, static_cast<int32_t>(d_.members.size()),
+                          static_cast<int32_t>(top.size())});
+      d_.members.insert(d_.members.end(), top.begin(), top.end());
+    }
+  }
+  if (stop_) return false;
+
+  // Directives, an include guard left out; a body left open; another family.
+  int32_t directives = directives_;
+  size_t first = 0;
+  if (guard_ && endifs_ > 0) {
+    directives -= 2;
+    first = 1;
+  }
+  if (directives > 0 && first < 2) {
+    warning(directive_lines_[first], WarningKind::kDirectives, directive_words_[first],
+            std::to_string(directives));
+  }
+  if (unclosed_line_ != 0) {
+    warning(unclosed_line_, WarningKind::kUnclosedAggregate, unclosed_union_ ? "union" : "struct");
+  }
+  if (!family_word_.empty()) warning(family_line_, WarningKind::kOtherFamily, family_word_);
+  return true;
+}
+
+}  // namespace
+
+bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
+                       const ParseOptions& options) {
+  Parser p(input, sink, out, options);
+  return p.run();
+}
+
+}  // namespace iodef

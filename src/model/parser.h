@@ -1,0 +1,33 @@
+// The declaration parser: reads a header as C reads it into the
+// declaration model.
+#ifndef IODEFCONV_MODEL_PARSER_H_
+#define IODEFCONV_MODEL_PARSER_H_
+
+#include <cstdint>
+
+#include "driver/text_file.h"
+#include "model/declarations.h"
+#include "model/parse_sink.h"
+
+namespace iodef {
+
+struct ParseOptions {
+  // Bits of int (32 for SH, 16 for H8): the widths the warnings name, the
+  // casts of definitions to int and the bit fields wider than their type.
+  int32_t int_width = 32;
+};
+
+// Reads the whole input into `out` (which starts empty). Returns false when
+// reading stopped early: a full table, or a problem on which the sink said
+// to stop; `out` then holds what was read before.
+bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
+                       const ParseOptions& options = {});
+
+// The value of a C integer constant ("0x1F", "017", "10UL"): false when the
+// text is none. `too_large`: it does not fit in 32 bits (the low bits are
+// taken).
+bool integer_constant(std::string_view text, uint32_t& value, bool& too_large);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_MODEL_PARSER_H_

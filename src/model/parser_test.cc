@@ -1,0 +1,329 @@
+#include "model/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace iodef {
+namespace {
+
+// What the parser said: "W<line>:<kind>:<first argument>" and
+// "P<line>:<reason>", in order.
+struct Recorder : ParseSink {
+  std::vector<std::string> said;
+  bool stop_at_problem = false;
+  void warning(const Warning& w) override {
+    said.push_back("W" + std::to_string(w.line) + ":" + std::to_string(static_cast<int>(w.kind)) +
+                   ":" + w.args[0]);
+  }
+  bool problem(int32_t line, ProblemKind, std::string_view reason) override {
+    said.push_back("P" + std::to_string(line) + ":" + std::string(reason));
+    return stop_at_problem;
+  }
+  void table_full(int32_t line, TableKind) override { said.push_back("F" + std::to_string(line)); }
+};
+
+std::string type_text(const Declarations& d, const TypeRef& t) {
+  std::string u = t.is_unsigned ? "u" : "";
+  switch (t.base) {
+    case BaseType::kNone:
+      return "none";
+    case BaseType::kVoid:
+      return "void";
+    case BaseType::kChar:
+      return u + "char";
+    case BaseType::kShort:
+      return u + "short";
+    case BaseType::kInt:
+      return u + "int";
+    case BaseType::kLong:
+      return u + "long";
+    case BaseType::kLongLong:
+      return u + "llong";
+    case BaseType::kFixed8:
+      return u + "8";
+    case BaseType::kFixed16:
+      return u + "16";
+    case BaseType::kFixed32:
+      return u + "32";
+    case BaseType::kStruct:
+    case BaseType::kUnion:
+      return std::string(t.base == BaseType::kStruct ? "struct " : "union ") +
+             std::string(d.text(t.word)) + (t.aggregate < 0 ? "?" : "");
+    case BaseType::kUnknown:
+      return "?" + std::string(d.text(t.word));
+  }
+  return "";
+}
+
+std::string member_text(const Declarations& d, const Member& m);
+
+std::string body_text(const Declarations& d, int32_t agg) {
+  const Aggregate& a = d.aggregates[static_cast<size_t>(agg)];
+  std::string out = "{";
+  for (int32_t i = 0; i < a.member_count; ++i) {
+    if (i > 0) out += ' ';
+    out += member_text(d, d.members[static_cast<size_t>(a.first_member + i)]);
+  }
+  return out + (a.closed ? "}" : "...");
+}
+
+// "type *name:width[d1][d2]", the body after a type that defines one.
+std::string member_text(const Declarations& d, const Member& m) {
+  std::string out = type_text(d, m.type);
+  if (m.defines_body) out += body_text(d, m.type.aggregate);
+  out += ' ';
+  out += std::string(m.pointers, '*');
+  out += d.text(m.name);
+  if (m.bit_width != kNoBitField) out += ":" + std::to_string(m.bit_width);
+  for (int32_t k = 0; k < m.dim_count; ++k) {
+    out += "[" + std::to_string(d.dims[static_cast<size_t>(m.first_dim + k)]) + "]";
+  }
+  return out;
+}
+
+// The items at file scope, separated by " | ".
+std::string model_text(const Declarations& d) {
+  std::string out;
+  for (const Item& it : d.items) {
+    if (!out.empty()) out += " | ";
+    const size_t i = static_cast<size_t>(it.first);
+    switch (it.kind) {
+      case ItemKind::kDeclaration:
+        for (int32_t k = 0; k < it.count; ++k) {
+          if (k > 0) out += ", ";
+          out += member_text(d, d.members[i + static_cast<size_t>(k)]);
+        }
+        break;
+      case ItemKind::kTypedef: {
+        const Typedef& t = d.typedefs[i];
+        out += "typedef " + type_text(d, t.type) + " " + std::string(t.pointers, '*') +
+               std::string(d.text(t.name));
+        break;
+      }
+      case ItemKind::kMacro: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", d.macros[i].value);
+        out += std::string(d.text(d.macros[i].name)) + "=" + buf;
+        break;
+      }
+      case ItemKind::kPlacement: {
+        const Placement& p = d.placements[i];
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", p.address);
+        out += std::string(d.text(p.name)) + "@" + (p.address_known ? buf : "?") + ":" +
+               type_text(d, p.type) + std::string(p.pointers, '*');
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+struct Parsed {
+  Declarations d;
+  Recorder sink;
+  bool ok = false;
+};
+
+void parse(std::string_view text, Parsed& p, int32_t int_width = 32) {
+  MemorySource src(text);
+  TextInput in(src);
+  p.ok = read_declarations(in, p.sink, p.d, {int_width});
+}
+
+std::string said(const Parsed& p) {
+  std::string out;
+  for (const std::string& s : p.sink.said) out += (out.empty() ? "" : " ") + s;
+  return out;
+}
+
+struct Case {
+  std::string_view header, model, said = "";
+};
+
+template <size_t N>
+void check_all(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    Parsed p;
+    parse(c.header, p);
+    EXPECT_EQ(model_text(p.d), c.model) << c.header;
+    EXPECT_EQ(said(p), c.said) << c.header;
+  }
+}
+
+TEST(Parser, TypesAreReadAsCReadsThem) {
+  const Case cases[] = {
+      // typedef names have their type everywhere, a union's first member too.
+      {"typedef unsigned short U16; typedef unsigned char U8;\n"
+       "union un_r { U16 WORD; struct { U8 H; U8 L; } BYTE; };",
+       "typedef ushort U16 | typedef uchar U8 | "
+       "union un_r{ushort WORD struct {uchar H uchar L} BYTE} "},
+      {"typedef struct st_x *PX; typedef unsigned char BUF[4]; PX P; BUF B[2];",
+       "typedef struct st_x? *PX | typedef uchar BUF | struct st_x? *P | uchar B[2][4]"},
+      // Qualifiers go; signed or unsigned alone is int; the full spellings.
+      {"struct s { const unsigned short Y; unsigned Z; signed char W; unsigned long int L;"
+       " short int S; long long Q; volatile __evenaccess int V; };",
+       "struct s{ushort Y uint Z char W ulong L short S llong Q int V} ", "W1:10:__evenaccess"},
+      // The maker's and <stdint.h> names of fixed widths.
+      {"_UBYTE A; _UWORD B; uint32_t C; int8_t D;", "u8 A | u16 B | u32 C | 8 D"},
+      // A word that is no type word: read as int, warned, its neighbour named.
+      {"FOO A; unsinged char B;", "?FOO A | ?unsinged B", "W1:0:FOO W1:1:unsinged"},
+  };
+  check_all(cases);
+}
+
+TEST(Parser, DeclarationsHoldEveryDeclarator) {
+  const Case cases[] = {
+      {"struct s { unsigned char X, Y:2, Z[4], *P; };",
+       "struct s{uchar X uchar Y:2 uchar Z[4] uchar *P} "},
+      {"struct s { unsigned char /* c */ X; unsigned char Z /* c */ : 3; "
+       "unsigned char :0; unsigned short A[2][3]; };",
+       "struct s{uchar X uchar Z:3 uchar :0 ushort A[2][3]} "},
+      // Tags, anonymous bodies, later uses; the first declarator owns the body.
+      {"union un_a { unsigned char BYTE; }; struct st_b { union un_a P, Q[2]; "
+       "struct { char C; } R, S; struct st_z *N; };",
+       "union un_a{uchar BYTE}  | struct st_b{union un_a P union un_a Q[2] struct {char C} R "
+       "struct  S struct st_z? *N} "},
+      {"struct st_a { char A; } A1, A2;", "struct st_a{char A} A1, struct st_a A2"},
+      // Functions and initializers hold no register.
+      {"extern void f(void); int g(int a), h = 3;", "int h"},
+  };
+  check_all(cases);
+}
+
+TEST(Parser, DefinitionsAreConstantExpressions) {
+  const Case cases[] = {
+      {"#define IO_BASE 0xFFFF8000\n"
+       "#define A (*(volatile struct st_a *)(IO_BASE + 0x10))",
+       "IO_BASE=0xffff8000 | A@0xffff8010:struct st_a?**"},
+      {"#define G /* c */ (*(volatile struct st_a *)/* c */0xFFFF9100)",
+       "G@0xffff9100:struct st_a?**"},
+      {"#define B \\\n  (*(volatile union un_b *)0x1000)", "B@0x1000:union un_b?**"},
+      {"#define O 010\n#define S ((1 << 4) | 0x3 ^ 1 & ~0 % 7)\n#define U 10UL",
+       "O=0x8 | S=0x12 | U=0xa"},
+      {"#define C ((unsigned char)0x1234)\n#define P ((volatile struct st_p *)0x2000)\n"
+       "#define R (*(volatile unsigned short *)0xFFFE00)",
+       "C=0x34 | P@0x2000:struct st_p?* | R@0xfffe00:ushort**"},
+      // A placement's name stands for its address later on.
+      {"#define X (*(volatile struct st *)0x100)\n#define Y (*(volatile struct st *)(X + 4))",
+       "X@0x100:struct st?** | Y@0x104:struct st?**"},
+      {"typedef struct { char A; } T;\n#define Q (*(volatile T *)0x10)",
+       "typedef struct  T | Q@0x10:struct **"},
+      // Function-like macros, text and empty definitions are no values.
+      {"#define F(x) ((x) | 1)\n#define T \"text\"\n#define E\n#define H (F)", ""},
+  };
+  check_all(cases);
+}
+
+// What C rejects gets a problem at its line that says what is wrong;
+// reading goes on after it when the user says so.
+TEST(Parser, DeclarationsThatCRejectsAreReported) {
+  const Case cases[] = {
+      {"struct s {\n unsigned char P Q;\n char R; };", "struct s{uchar P char R} ",
+       "P2:名前「P」の後に、二つ目の名前「Q」があります"},
+      {"struct s {\n unsigned char P[-1];\n unsigned char N[0]; };", "struct s{uchar P uchar N} ",
+       "P2:配列「P」の大きさ-1は1以上でなければなりません "
+       "P3:配列「N」の大きさ0は1以上でなければなりません"},
+      {"struct s {\n unsigned char *P:3; };", "struct s{uchar *P} ",
+       "P2:ポインタ「P」はビットフィールドにできません"},
+      {"struct s {\n unsigned char A:9;\n unsigned char B:2 C; };",
+       "struct s{uchar A:9 uchar B:2} ", "W2:2:A P3:名前「B」の後に、二つ目の名前「C」があります"},
+      {"struct s { char A[N]; char B; };", "struct s{char B} ",
+       "P1:「N」は定義されていない名前です"},
+      {"struct s { void V; };", "struct s{} ",
+       "P1:void型の「V」は宣言できません（void *と書いてください）"},
+      {"= 5; char A;", "char A", "P1:宣言の型があるべきところに「=」があります"},
+  };
+  check_all(cases);
+}
+
+TEST(Parser, AddressesWithUnknownNamesAreNeverMadeUp) {
+  const Case cases[] = {
+      {"#define A (*(volatile struct st_a *)(NOPE + 0x10))", "A@?:struct st_a?**", "W1:16:A"},
+      {"#define A (*(volatile struct st_a *)0x10 junk)", "A@?:struct st_a?**", "W1:17:A"},
+      {"#define A (*(volatile struct st_a *)0x10)\n#define A (*(volatile struct st_a *)0x20)",
+       "A@0x10:struct st_a?** | A@0x20:struct st_a?**", "W2:6:A"},
+      // An alias of a name, or a member of a register: no placement, no warning.
+      {"#define T1 TCB1\n#define B (((volatile __near struct bits *)0x10)->no0)", "",
+       "W2:10:__near"},
+  };
+  check_all(cases);
+}
+
+TEST(Parser, DirectivesAreCountedButForTheIncludeGuard) {
+  const Case cases[] = {
+      {"#ifndef X_H\n#define X_H\nchar A;\n#endif\n", "char A"},
+      {"#ifndef X_H\n#define X_H\n#ifdef F\nchar A;\n#endif\n#endif\n", "char A", "W3:9:#ifdef"},
+      {"#pragma bit_order left\n", "", "W1:9:#pragma W1:10:bit_order"},
+      {"struct s {\n#if 1\n char A;\n#define N 2\n char B[N];\n#endif\n};",
+       "N=0x2 | struct s{char A char B[2]} ", "W2:9:#if"},
+  };
+  check_all(cases);
+}
+
+TEST(Parser, AnUnclosedBodyKeepsWhatWasRead) {
+  Parsed p;
+  parse("struct a { char A;\n struct { char B;\n", p);
+  EXPECT_TRUE(p.ok);
+  EXPECT_EQ(model_text(p.d), "struct a{char A struct {char B... ... ");
+  EXPECT_EQ(said(p), "W1:5:struct");
+}
+
+TEST(Parser, AProblemTheUserStopsOnEndsTheReading) {
+  Parsed p;
+  p.sink.stop_at_problem = true;
+  parse("char A B;\nchar C;\n#define D (*(volatile struct s *)0)", p);
+  EXPECT_FALSE(p.ok);
+  EXPECT_EQ(model_text(p.d), "char A");
+}
+
+// Nesting deeper than any header is reported once and read no deeper, so
+// that no input exhausts the stack.
+TEST(Parser, NestingIsBounded) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "struct {";
+  deep += "char A;";
+  for (int i = 0; i < 5000; ++i) deep += "} X;";
+  std::string parens = "#define A (*(volatile struct s *)" + std::string(5000, '(') + "1" +
+                       std::string(5000, ')') + ")";
+  for (const std::string& text : {deep, parens}) {
+    Parsed p;
+    parse(text, p);
+    EXPECT_LE(p.sink.said.size(), 2u);
+  }
+}
+
+TEST(IntegerConstant, HexOctalDecimalWithSuffixes) {
+  struct Row {
+    std::string_view text;
+    bool ok;
+    uint32_t value;
+    bool too_large;
+  } rows[] = {
+      {"0x1F", true, 31, false},
+      {"017", true, 15, false},
+      {"0", true, 0, false},
+      {"10UL", true, 10, false},
+      {"0xffffffffu", true, 0xffffffff, false},
+      {"4294967296", true, 0, true},
+      {"0x123456789", true, 0x23456789, true},
+      {"08", false, 0, false},
+      {"0x", false, 0, false},
+      {"1lL", false, 0, false},
+      {"12a3", false, 0, false},
+      {"1ull", true, 1, false},
+  };
+  for (const Row& r : rows) {
+    uint32_t v = 0;
+    bool big = false;
+    EXPECT_EQ(integer_constant(r.text, v, big), r.ok) << r.text;
+    if (!r.ok) continue;
+    EXPECT_EQ(v, r.value) << r.text;
+    EXPECT_EQ(big, r.too_large) << r.text;
+  }
+}
+
+}  // namespace
+}  // namespace iodef

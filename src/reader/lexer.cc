@@ -1,0 +1,306 @@
+#include "reader/lexer.h"
+
+#include <array>
+
+namespace iodef {
+
+namespace {
+
+// What each byte is to the lexer. Blanks are the bytes up to 0x20 but the
+// line ends, and every byte from 0x80 (the second bytes of Shift JIS text
+// outside comments are read as blanks, as everywhere in the tool).
+enum ByteClass : uint8_t {
+  kOther,
+  kBlank,
+  kLineEnd,  // LF, and NUL
+  kIdent,    // letters, '_', '$'
+  kDigit,
+  kSlash,
+  kBackslash,
+  kQuote,
+  kHash,
+  kDot,
+};
+
+constexpr std::array<ByteClass, 256> kClasses = [] {
+  std::array<ByteClass, 256> k{};
+  for (int c = 0; c < 256; ++c) {
+    ByteClass x = kOther;
+    if (c <= 0x20 || c >= 0x80) x = kBlank;
+    if (c == '\n' || c == 0) x = kLineEnd;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$') x = kIdent;
+    if (c >= '0' && c <= '9') x = kDigit;
+    if (c == '/') x = kSlash;
+    if (c == '\\') x = kBackslash;
+    if (c == '"' || c == '\'') x = kQuote;
+    if (c == '#') x = kHash;
+    if (c == '.') x = kDot;
+    k[static_cast<size_t>(c)] = x;
+  }
+  return k;
+}();
+
+// Bytes a block comment stops on: its end, line ends and joined lines.
+constexpr std::array<bool, 256> kCommentStops = [] {
+  std::array<bool, 256> k{};
+  k['*'] = k['/'] = k['\n'] = k[0] = k['\\'] = true;
+  return k;
+}();
+
+inline bool is_word_byte(unsigned char c) { return kClasses[c] == kIdent || kClasses[c] == kDigit; }
+
+}  // namespace
+
+bool Lexer::refill() {
+  if (last_) return false;
+  const TextInput::Window w = input_.advance(reinterpret_cast<const char*>(p_));
+  p_ = reinterpret_cast<const Byte*>(w.begin);
+  end_ = reinterpret_cast<const Byte*>(w.end);
+  last_ = w.last;
+  return true;
+}
+
+size_t Lexer::splice_at(const Byte* p) const {
+  // A window ends right after a line end, so the one a backslash stands
+  // before is in it.
+  if (end_ - p >= 2 && p[1] == '\n') return 2;
+  if (end_ - p >= 3 && p[1] == '\r' && p[2] == '\n') return 3;
+  return 0;
+}
+
+void Lexer::skip_block_comment() {
+  const int32_t first_line = line_;
+  p_ += 2;
+  bool star = false;
+  for (;;) {
+    while (p_ < end_ && !kCommentStops[*p_]) {
+      ++p_;
+      star = false;
+    }
+    if (p_ == end_) {
+      if (!refill()) {
+        sink_.warning({first_line, WarningKind::kUnclosedComment, {}});
+        return;
+      }
+      continue;
+    }
+    const Byte c = *p_;
+    if (c == '\\') {
+      if (const size_t n = splice_at(p_)) {
+        p_ += n;
+        ++line_;
+        continue;  // "*\" newline "/" still closes
+      }
+    }
+    ++p_;
+    if (c == '/' && star) return;
+    if (c == '\n' || c == 0) ++line_;
+    star = c == '*';
+  }
+}
+
+void Lexer::skip_line_comment() {
+  p_ += 2;
+  // A backslash right before the line end carries the comment on.
+  bool joined = false;
+  for (;;) {
+    if (p_ == end_) {
+      if (!refill()) return;
+      continue;
+    }
+    const Byte c = *p_;
+    if (c == '\n' || c == 0) {
+      if (!joined) return;  // the line end is the caller's
+      ++line_;
+      joined = false;
+    } else if (c == '\\') {
+      joined = true;
+    } else if (c != '\r') {
+      joined = false;
+    }
+    ++p_;
+  }
+}
+
+bool Lexer::skip_inline_space() {
+  bool space = false;
+  for (;;) {
+    if (p_ == end_ && !refill()) return space;
+    const ByteClass k = kClasses[*p_];
+    if (k == kBlank) {
+      ++p_;
+      space = true;
+    } else if (k == kSlash && end_ - p_ >= 2 && p_[1] == '*') {
+      skip_block_comment();
+      space = true;
+    } else if (k == kSlash && end_ - p_ >= 2 && p_[1] == '/') {
+      skip_line_comment();
+      space = true;
+    } else if (k == kBackslash && splice_at(p_) != 0) {
+      p_ += splice_at(p_);
+      ++line_;
+    } else {
+      return space;
+    }
+  }
+}
+
+std::string_view Lexer::scan_word(bool number) {
+  const Byte* const start = p_;
+  auto in_word = [&](const Byte* p) {
+    if (is_word_byte(*p)) return true;
+    if (!number) return false;
+    if (*p == '.') return true;
+    // An exponent's sign: "1e+5", "0x1p-3".
+    return (*p == '+' || *p == '-') &&
+           (p[-1] == 'e' || p[-1] == 'E' || p[-1] == 'p' || p[-1] == 'P');
+  };
+  ++p_;
+  while (p_ < end_ && in_word(p_)) ++p_;
+  if (p_ == end_ || *p_ != '\\' || splice_at(p_) == 0) {
+    return {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+  }
+  // A line joined inside the word: the word is copied without the joins.
+  copy_.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
+  for (;;) {
+    if (p_ == end_ && !refill()) break;
+    if (*p_ == '\\') {
+      if (const size_t n = splice_at(p_)) {
+        p_ += n;
+        ++line_;
+        continue;
+      }
+    }
+    const Byte c = *p_;
+    const bool more =
+        is_word_byte(c) || (number && (c == '.' || ((c == '+' || c == '-') && !copy_.empty() &&
+                                                    (copy_.back() == 'e' || copy_.back() == 'E' ||
+                                                     copy_.back() == 'p' || copy_.back() == 'P'))));
+    if (!more) break;
+    copy_.push_back(static_cast<char>(c));
+    ++p_;
+  }
+  return copy_;
+}
+
+const Token& Lexer::finish(bool space) {
+  tok_.space_before = space;
+  tok_.line = line_;
+  tok_.text = {};
+  if (in_directive_) {
+    in_directive_ = false;
+    tok_.kind = TokenKind::kDirectiveEnd;
+  } else {
+    tok_.kind = TokenKind::kEnd;
+  }
+  return tok_;
+}
+
+const Token& Lexer::next() {
+  if (!started_) {
+    started_ = true;
+    const TextInput::Window w = input_.window();
+    p_ = reinterpret_cast<const Byte*>(w.begin);
+    end_ = reinterpret_cast<const Byte*>(w.end);
+    last_ = w.last;
+  }
+  bool space = false;
+  for (;;) {
+    if (p_ == end_) {
+      if (!refill()) return finish(space);
+      continue;
+    }
+    const ByteClass k = kClasses[*p_];
+    if (k == kBlank) {
+      ++p_;
+      space = true;
+      continue;
+    }
+    if (k == kLineEnd) {
+      ++p_;
+      ++line_;
+      space = true;
+      line_start_ = true;
+      if (in_directive_) {
+        in_directive_ = false;
+        tok_ = Token{TokenKind::kDirectiveEnd, true, {}, line_ - 1};
+        return tok_;
+      }
+      continue;
+    }
+    if (k == kSlash && end_ - p_ >= 2 && (p_[1] == '*' || p_[1] == '/')) {
+      if (p_[1] == '*') {
+        skip_block_comment();
+      } else {
+        skip_line_comment();
+      }
+      space = true;
+      continue;
+    }
+    if (k == kBackslash) {
+      if (const size_t n = splice_at(p_)) {
+        p_ += n;
+        ++line_;
+        continue;
+      }
+    }
+    break;
+  }
+
+  tok_.space_before = space;
+  tok_.line = line_;
+  const bool at_line_start = line_start_;
+  line_start_ = false;
+  const Byte* const start = p_;
+  switch (kClasses[*p_]) {
+    case kIdent:
+      tok_.kind = TokenKind::kIdentifier;
+      tok_.text = scan_word(false);
+      return tok_;
+    case kDigit:
+      tok_.kind = TokenKind::kNumber;
+      tok_.text = scan_word(true);
+      return tok_;
+    case kDot:
+      if (end_ - p_ >= 2 && kClasses[p_[1]] == kDigit) {
+        tok_.kind = TokenKind::kNumber;
+        tok_.text = scan_word(true);
+        return tok_;
+      }
+      break;
+    case kHash:
+      if (at_line_start && !in_directive_) {
+        ++p_;
+        skip_inline_space();
+        std::string_view word;
+        if (p_ < end_ && kClasses[*p_] == kIdent) word = scan_word(false);
+        in_directive_ = true;
+        tok_.kind = word == "define" ? TokenKind::kDefine : TokenKind::kDirective;
+        tok_.text = word;
+        return tok_;
+      }
+      break;
+    case kQuote: {
+      const Byte q = *p_++;
+      while (p_ < end_ && *p_ != q && kClasses[*p_] != kLineEnd) {
+        if (*p_ == '\\' && end_ - p_ >= 2 && kClasses[p_[1]] != kLineEnd) ++p_;
+        ++p_;
+      }
+      if (p_ < end_ && *p_ == q) ++p_;
+      tok_.kind = TokenKind::kString;
+      tok_.text = {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+      return tok_;
+    }
+    default:
+      break;
+  }
+  size_t n = 1;
+  if ((*p_ == '<' || *p_ == '>') && end_ - p_ >= 2 && p_[1] == *p_) n = 2;
+  if (*p_ == '-' && end_ - p_ >= 2 && p_[1] == '>') n = 2;
+  p_ += n;
+  tok_.kind = TokenKind::kPunct;
+  tok_.text = {reinterpret_cast<const char*>(start), n};
+  return tok_;
+}
+
+}  // namespace iodef

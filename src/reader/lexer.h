@@ -1,0 +1,80 @@
+// The C lexer of a header: tokens with the physical line they start on.
+// Comments are blanks wherever they stand and a backslash before a line end
+// joins the two lines; a "#" first on a logical line starts a directive.
+// The lexer knows only its input and where to send what it finds wrong.
+#ifndef IODEFCONV_READER_LEXER_H_
+#define IODEFCONV_READER_LEXER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/text_file.h"
+#include "model/parse_sink.h"
+
+namespace iodef {
+
+enum class TokenKind : uint8_t {
+  kEnd,  // the input is used up (again on every further call)
+  kIdentifier,
+  kNumber,        // a preprocessing number: digits, letters, '.', exponent signs
+  kString,        // "..." or '...', quotes included
+  kPunct,         // one character, or "<<", ">>", "->"
+  kDefine,        // "#define": its tokens follow, then kDirectiveEnd
+  kDirective,     // any other directive, text = its word ("ifndef"; empty for
+                  // a lone "#"): its tokens follow, then kDirectiveEnd
+  kDirectiveEnd,  // the end of a directive's logical line
+};
+
+struct Token {
+  TokenKind kind = TokenKind::kEnd;
+  // A blank, a comment or a line end stands right before the token.
+  bool space_before = false;
+  std::string_view text;
+  int32_t line = 0;  // the physical line of the token's first byte
+
+  bool is(char c) const { return kind == TokenKind::kPunct && text.size() == 1 && text[0] == c; }
+  bool is(std::string_view s) const { return kind == TokenKind::kPunct && text == s; }
+};
+
+class Lexer {
+ public:
+  Lexer(TextInput& input, ParseSink& sink) : input_(input), sink_(sink) {}
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
+
+  // The next token. Its text stays valid until the next call.
+  const Token& next();
+
+ private:
+  using Byte = unsigned char;
+  // The next window of the input, from p_ on; false at the end of the input.
+  bool refill();
+  // The length of a backslash-newline at p (the backslash), or 0.
+  size_t splice_at(const Byte* p) const;
+  void skip_block_comment();
+  void skip_line_comment();
+  // Blanks, comments and joined lines up to the next byte of a token or a
+  // line end.
+  bool skip_inline_space();
+  // A run of identifier bytes (numbers: `number` adds '.' and exponent
+  // signs) from p_; joined lines inside it make a copy.
+  std::string_view scan_word(bool number);
+  const Token& finish(bool space);
+
+  TextInput& input_;
+  ParseSink& sink_;
+  const Byte* p_ = nullptr;
+  const Byte* end_ = nullptr;
+  bool last_ = false;
+  bool started_ = false;
+  bool line_start_ = true;  // nothing but blanks since the last line end
+  bool in_directive_ = false;
+  int32_t line_ = 1;
+  Token tok_;
+  std::string copy_;  // a token with joined lines in it
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_READER_LEXER_H_

@@ -1,0 +1,121 @@
+#include "reader/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/piece_source.h"
+
+namespace iodef {
+namespace {
+
+struct Recorder : ParseSink {
+  std::vector<Warning> warnings;
+  void warning(const Warning& w) override { warnings.push_back(w); }
+  bool problem(int32_t, ProblemKind, std::string_view) override { return false; }
+  void table_full(int32_t, TableKind) override {}
+};
+
+// The tokens as "text@line", directives as "#word" and their ends as "$".
+std::string lex_all(TextInput& in, Recorder& sink) {
+  Lexer lex(in, sink);
+  std::string out;
+  for (;;) {
+    const Token& t = lex.next();
+    if (t.kind == TokenKind::kEnd) break;
+    if (!out.empty()) out += ' ';
+    if (t.kind == TokenKind::kDirectiveEnd) {
+      out += '$';
+      continue;
+    }
+    if (t.kind == TokenKind::kDefine || t.kind == TokenKind::kDirective) out += '#';
+    out += t.text;
+    out += '@';
+    out += std::to_string(t.line);
+  }
+  return out;
+}
+
+std::string lex_all(std::string_view text) {
+  MemorySource src(text);
+  TextInput in(src);
+  Recorder sink;
+  return lex_all(in, sink);
+}
+
+TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
+  struct Case {
+    std::string_view text, tokens;
+  } cases[] = {
+      {"unsigned char /* c */ X;", "unsigned@1 char@1 X@1 ;@1"},
+      {"unsigned char Z /* c */ : 3;", "unsigned@1 char@1 Z@1 :@1 3@1 ;@1"},
+      {"a /* one\ntwo\r\n */ b // c\nd", "a@1 b@3 d@4"},
+      {"a/b/**/c", "a@1 /@1 b@1 c@1"},
+      // A backslash before a line end joins the lines, inside a word too.
+      {"AB\\\nCD EF\\\r\nGH", "ABCD@1 EFGH@2"},
+      {"// c \\\nstill a comment\nx", "x@3"},
+      {"/* a *\\\n/ x", "x@2"},
+      // Directives only first on a line, their end marked.
+      {"#define G /* c */ (*(volatile struct st_a *)0xFFFF9100)\nx",
+       "#define@1 G@1 (@1 *@1 (@1 volatile@1 struct@1 st_a@1 *@1 )@1 0xFFFF9100@1 )@1 $ x@2"},
+      {"#define IO_BASE \\\n  0xFFFF8000\nx", "#define@1 IO_BASE@1 0xFFFF8000@2 $ x@3"},
+      {"  # /* c */ ifndef X_H\n#endif", "#ifndef@1 X_H@1 $ #endif@2 $"},
+      {"a # b", "a@1 #@1 b@1"},
+      {"#", "#@1 $"},
+      // Numbers, shifts, strings.
+      {"0x1FUL 017 1e+5 .5 x<<2>>1", "0x1FUL@1 017@1 1e+5@1 .5@1 x@1 <<@1 2@1 >>@1 1@1"},
+      {"#include \"a/*b.h\"\nx", "#include@1 \"a/*b.h\"@1 $ x@2"},
+      // Bytes from 0x80 are blanks; NUL ends a line.
+      {"a\x82\xa0"
+       "b",
+       "a@1 b@1"},
+      {std::string_view("a\0b", 3), "a@1 b@2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lex_all(c.text), c.tokens) << c.text;
+}
+
+TEST(Lexer, FunctionLikeMacroIsToldByTheSpaceBeforeTheParenthesis) {
+  MemorySource src("#define F(x) x\n#define G (x)\n");
+  TextInput in(src);
+  Recorder sink;
+  Lexer lex(in, sink);
+  lex.next();
+  lex.next();
+  EXPECT_FALSE(lex.next().space_before);
+  while (lex.next().kind != TokenKind::kDefine) {
+  }
+  lex.next();
+  EXPECT_TRUE(lex.next().space_before);
+}
+
+// Read through small windows (a pipe), the tokens are the same as from
+// memory, comments and joined lines across the windows' edges included.
+TEST(Lexer, WindowsOfAnySizeGiveTheSameTokens) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += "struct st_" + std::to_string(i) + " { unsigned char /* a\nlong\ncomment */ B" +
+            std::to_string(i) + ":3; }; // tail \\\n more\n#define X" + std::to_string(i) +
+            " \\\n 0x" + std::to_string(i) + "\r\n";
+  }
+  const std::string whole = lex_all(text);
+  for (size_t window : {1, 7, 64}) {
+    testing::PieceSource src(text, 5);
+    TextInput in(src, window);
+    Recorder sink;
+    EXPECT_EQ(lex_all(in, sink), whole) << window;
+  }
+}
+
+TEST(Lexer, ACommentLeftOpenIsWarnedAtItsStart) {
+  MemorySource src("a\n/* open\n\n");
+  TextInput in(src);
+  Recorder sink;
+  EXPECT_EQ(lex_all(in, sink), "a@1");
+  ASSERT_EQ(sink.warnings.size(), 1u);
+  EXPECT_EQ(sink.warnings[0].kind, WarningKind::kUnclosedComment);
+  EXPECT_EQ(sink.warnings[0].line, 2);
+}
+
+}  // namespace
+}  // namespace iodef
