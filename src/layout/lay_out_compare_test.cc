@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
+#include "driver/conversion.h"
 #include "layout/lay_out.h"
 #include "layout/lay_out_test_util.h"
+#include "model/parser.h"
 #include "parser/parser_test_util.h"
 
 namespace iodef::testing {
@@ -99,6 +104,87 @@ TEST(LayOutAgainstParser, HandWrittenModelsGiveTheParsersRecords) {
     Tables t;
     lay_out(d, c.cpu == Cpu::kSh ? sh_target() : h8_target(32), t);
     EXPECT_EQ(first_difference(comparable_records(old.tables()), comparable_records(t)), "");
+  }
+}
+
+}  // namespace
+}  // namespace iodef::testing
+
+// Every golden header (on both CPUs) and every SH and H8 header of the shared
+// corpus: the statement parser's records beside the layout of the new
+// reading. Lines that differ on purpose are listed in kChanged.
+namespace iodef::testing {
+namespace {
+
+class Quiet : public MessageService {
+ public:
+  void show_message(std::string_view) override {}
+  bool ask_yes_no(std::string_view) override { return false; }
+};
+
+class QuietSink : public ParseSink {
+ public:
+  void warning(const Warning&) override {}
+  bool problem(int32_t, ProblemKind, std::string_view) override { return false; }
+  void table_full(int32_t, TableKind) override {}
+};
+
+std::vector<std::string> old_records(const std::string& path, int cpu) {
+  Quiet quiet;
+  auto run = std::make_unique<Run>(quiet);
+  RunOptions o;
+  o.input_path = path;
+  o.cpu_type = cpu;
+  o.file_name = "io.h";
+  parse_only(*run, o);
+  return comparable_records(run->tables);
+}
+
+std::vector<std::string> new_records(const std::string& path, int cpu) {
+  std::unique_ptr<FileSource> source = open_input_file(path);
+  if (!source) return {"cannot open " + path};
+  TextInput in(*source);
+  QuietSink sink;
+  Declarations d;
+  ParseOptions po;
+  po.int_width = cpu == 0 ? 32 : 16;
+  read_declarations(in, sink, d, po);
+  const int32_t pw = choose_pointer_width(d, po.int_width, 0);
+  auto t = std::make_unique<Tables>();
+  lay_out(d, cpu == 0 ? sh_target() : h8_target(pw), *t);
+  return comparable_records(*t);
+}
+
+std::vector<std::pair<std::string, int>> headers() {
+  std::vector<std::pair<std::string, int>> out;
+  const std::string root = std::string(IODEF_TEST_DATA) + "/..";
+  for (const char* name : {"arrays", "example_lines", "options", "p1dr", "padrl", "regroup_split",
+                           "timer0"}) {
+    for (int cpu : {0, 1}) out.emplace_back(root + "/golden/" + name + ".h", cpu);
+  }
+  const char* env = std::getenv("LAYOUT_CORPUS");
+  const std::string corpus = env != nullptr ? env : root + "/../../shared/corpus";
+  std::ifstream manifest(corpus + "/MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);
+  while (std::getline(manifest, line)) {
+    std::istringstream fields(line);
+    std::string name, field;
+    std::getline(fields, name, '\t');
+    for (int k = 0; k < 5; ++k) std::getline(fields, field, '\t');
+    if (field == "SH") out.emplace_back(corpus + "/" + name + ".h", 0);
+    if (field == "H8") out.emplace_back(corpus + "/" + name + ".h", 1);
+  }
+  return out;
+}
+
+TEST(LayOutAgainstParser, HeadersGiveTheParsersRecords) {
+  for (const auto& [path, cpu] : headers()) {
+    SCOPED_TRACE(path + (cpu == 0 ? " (SH)" : " (H8)"));
+    const std::vector<std::string> want = old_records(path, cpu);
+    const std::vector<std::string> got = new_records(path, cpu);
+    EXPECT_GT(want.size(), 5u);
+    EXPECT_EQ(first_difference(want, got), "");
   }
 }
 
