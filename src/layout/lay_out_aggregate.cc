@@ -24,7 +24,8 @@ bool add_type(LayOutState& s, NameRef tag, int32_t kind) {
   return advance_type(s);
 }
 
-// A pointer to a known aggregate: a plain member of the pointer's width.
+// A pointer to an aggregate, declared or not: a plain member of the
+// pointer's width, or an array of them.
 void lay_out_pointer(LayOutState& s, const Member& m, int32_t& offset) {
   Tables& t = s.t;
   MemberRecord& c = t.cur_member();
@@ -33,10 +34,18 @@ void lay_out_pointer(LayOutState& s, const Member& m, int32_t& offset) {
   c.mask = full_mask(c.width);
   c.count = 1;
   c.name = t.intern(s.d.text(m.name));
+  if (m.dim_count > 0) {
+    int32_t* dims = t.cur_dims();
+    for (int32_t k = 0; k < m.dim_count; ++k) {
+      const int32_t n = s.d.dims[static_cast<size_t>(m.first_dim + k)];
+      c.count = wrap_mul(c.count, n);
+      if (k < 4) dims[k] = n;
+    }
+  }
   const int32_t align = align_of(s.target, s.target.pointer_width / 8);
   if (align > s.body_align) s.body_align = align;
   c.offset = align_up(offset, align);
-  offset = wrap_add(c.offset, s.target.pointer_width / 8);
+  offset = wrap_add(c.offset, wrap_mul(s.target.pointer_width / 8, c.count));
   advance_member(s, m.line);
 }
 
@@ -175,8 +184,12 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
   const int32_t kind = m.type.base == BaseType::kUnion ? kKindUnion : kKindStruct;
   t.cur_member().set_kind(kind);
   const int32_t index = m.type.aggregate;
+  s.unit_closed = false;
   bool reference = false;
-  if (m.defines_body && index >= 0) {
+  if (m.pointers > 0 && !m.defines_body) {
+    reference = true;
+    lay_out_pointer(s, m, offset);
+  } else if (m.defines_body && index >= 0) {
     if (!m.type.word.empty() && !add_type(s, t.intern(s.d.text(m.type.word)), kind)) return;
     if (s.depth < kMaxDepth) lay_out_body(s, index, m, offset);
   } else {
@@ -193,11 +206,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
     }
     if (target >= 0) {
       reference = true;
-      if (m.pointers > 0) {
-        lay_out_pointer(s, m, offset);
-      } else {
-        lay_out_reference(s, m, target, offset);
-      }
+      lay_out_reference(s, m, target, offset);
     }
   }
   if (s.stopped()) return;

@@ -158,8 +158,8 @@ std::vector<std::string> new_records(const std::string& path, int cpu) {
 std::vector<std::pair<std::string, int>> headers() {
   std::vector<std::pair<std::string, int>> out;
   const std::string root = std::string(IODEF_TEST_DATA) + "/..";
-  for (const char* name : {"arrays", "example_lines", "options", "p1dr", "padrl", "regroup_split",
-                           "timer0"}) {
+  for (const char* name :
+       {"arrays", "example_lines", "options", "p1dr", "padrl", "regroup_split", "timer0"}) {
     for (int cpu : {0, 1}) out.emplace_back(root + "/golden/" + name + ".h", cpu);
   }
   const char* env = std::getenv("LAYOUT_CORPUS");

@@ -15,9 +15,8 @@ bool is_quarter_name(std::string_view s) {
 }
 
 // The field's bits in its unit, from the bits the field before it used.
-void place_bit_field(LayOutState& s, MemberRecord& c, int32_t width) {
+void place_bit_field(LayOutState& s, MemberRecord& c, int32_t width, int32_t used) {
   c.bit_width = width;
-  const int32_t used = s.t.member(s.t.index_b - 1).bits_used;
   const int32_t bits = c.width == 8 ? 8 : c.width == 16 ? 16 : 32;
   // A field of a type narrower than its unit (a byte-typed field in the
   // unit of a 16- or 32-bit union) does not cross a boundary of its type:
@@ -45,8 +44,8 @@ void place_bit_field(LayOutState& s, MemberRecord& c, int32_t width) {
 // reaches from the register's first half into the second (or follows such a
 // field), is laid out in the whole register's unit instead, so that none of
 // its bits is lost. `whole` is the unit before the narrowing.
-bool widen_across_halves(const LayOutState& s, MemberRecord& c, const MemberRecord& prev,
-                         int32_t whole, int32_t offset) {
+bool widen_across_halves(LayOutState& s, MemberRecord& c, const MemberRecord& prev, int32_t whole,
+                         int32_t offset) {
   if (s.half_width == 0 || c.width >= whole || c.bit_width == 32 || c.bit_width > whole) {
     return false;
   }
@@ -62,9 +61,17 @@ bool widen_across_halves(const LayOutState& s, MemberRecord& c, const MemberReco
   }
   if (!widen) return false;
   c.width = whole;
-  c.mask = unit_bit_mask(used, c.bit_width, whole);
   c.set_top_mask(unit_bit_mask(0, c.bit_width, whole));
-  c.bits_used = c.mask == 0 ? c.bit_width : wrap_add(used, c.bit_width);
+  s.bit_room = -1;
+  if (used + c.bit_width > whole) {
+    // No room left in the whole unit either: the field starts the next one.
+    c.mask = 0;
+    c.bits_used = c.bit_width;
+    s.bit_room = whole - used;
+    return true;
+  }
+  c.mask = unit_bit_mask(used, c.bit_width, whole);
+  c.bits_used = wrap_add(used, c.bit_width);
   return true;
 }
 
@@ -106,7 +113,17 @@ int32_t store_dims(LayOutState& s, const Member& m, int32_t record) {
 void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
   Tables& t = s.t;
   const LayOutTarget& target = s.target;
+  if (m.bit_width == 0) {
+    // ":0" takes no bits and has no line: it only closes the unit, so that
+    // the next bit field starts a new one.
+    s.unit_closed = true;
+    return;
+  }
   const int32_t ci = t.index_b;
+  // The field before, whose unit a bit field may share.
+  MemberRecord prev = t.member(ci - 1);
+  if (s.unit_closed) prev.bits_used = 0;
+  s.unit_closed = false;
   MemberRecord& c = t.member_at(ci);
   c.count = 1;
   s.declared_pointer = false;
@@ -150,11 +167,11 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     c.mask = full_mask(c.width);
   }
   const bool bit_field = m.bit_width != kNoBitField;
-  const int32_t bit_width = m.bit_width == 0 ? 1 : m.bit_width;
+  const int32_t bit_width = m.bit_width;
   if (!m.name.empty()) {
     const std::string_view name = s.d.text(m.name);
     c.name = t.intern(name);
-    if (bit_field) place_bit_field(s, c, bit_width);
+    if (bit_field) place_bit_field(s, c, bit_width, prev.bits_used);
     // A half of a register: a member (not a bit field) named H, L, A or B
     // in a struct view of a union. Anywhere else such a name is an ordinary one.
     const bool in_view = s.body_kind == kKindStruct && s.parent_kind == kKindUnion;
@@ -176,12 +193,11 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     if (is_quarter_name(name)) c.dropped = 1;
     if (m.dim_count > 0) c.count = store_dims(s, m, ci);
   } else if (bit_field) {
-    place_bit_field(s, c, bit_width);
+    place_bit_field(s, c, bit_width, prev.bits_used);
   } else if (m.dim_count > 0) {
     c.count = store_dims(s, m, ci);
   }
 
-  const MemberRecord& prev = t.member(ci - 1);
   if (s.declared_pointer || code == kVoid) {
     // A pointer has the CPU's pointer width, whatever its type.
     layout = Unit::kPointer;
@@ -194,7 +210,6 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     layout = declared == 8 ? Unit::k8 : declared == 16 ? Unit::k16 : Unit::k32;
   } else if (widen_across_halves(s, c, prev, unit, offset)) {
     layout = unit == 16 ? Unit::k16 : Unit::k32;
-    s.bit_room = -1;
   } else if (layout == Unit::k16 && c.width == 8) {
     layout = Unit::k8;
   }

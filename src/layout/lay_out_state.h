@@ -58,6 +58,7 @@ struct LayOutState {
   bool declared_pointer = false;
   int32_t declared_width = 0;  // bits of its type
   int32_t bit_room = -1;       // bits that were left in a unit a bit field did not fit in
+  bool unit_closed = false;    // a ":0" closed the unit of the bit field before
   int32_t line = 0;
 
   // The record of each aggregate's body once laid out, else -1.

@@ -199,7 +199,8 @@ def make_relative(parent):
 def parse_row(offsets, text):
     """A field from one row of the dump: 'off[:first-last]' and 'type name'."""
     bits = None
-    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+))?", offsets)
+    # A zero-width field shows "off:-": it has no bits.
+    m = re.fullmatch(r"(\d+)(?::(\d+)-(\d+)|:-)?", offsets)
     if m.group(2) is not None:
         bits = (int(m.group(2)), int(m.group(3)))
     if text.endswith(" ") or " " not in text:
