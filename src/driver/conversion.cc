@@ -1,7 +1,11 @@
 #include "driver/conversion.h"
 
+#include <cstdlib>
 #include <exception>
 
+#include "driver/parse_reporting.h"
+#include "layout/lay_out.h"
+#include "model/parser.h"
 #include "parser/parser.h"
 #include "writer/writer.h"
 
@@ -78,9 +82,25 @@ class SilentMessages : public MessageService {
 // Parses the input; a header that shows an H8 in normal mode is parsed a
 // second time with 16-bit pointers, since the layout of every block after a
 // pointer depends on it. `in` is the text input the parse read last.
+// The declaration reader and the layout pass in place of the statement
+// parser (IODEF_NEW_LAYOUT set), until they take its place: read once, then
+// laid out with the pointer width the model's placements call for.
+void read_and_lay_out(Run& run) {
+  RunParseSink sink(run);
+  Declarations d;
+  read_declarations(*run.input, sink, d, {run.int_width});
+  run.pointer_width = choose_pointer_width(d, run.int_width, run.pointer_option);
+  lay_out(d, {run.int_width, run.max_align, run.pointer_width}, run.tables,
+          [&run](const LayOutWarning& w) { warn(run, w.line, w.kind, w.name, w.width, w.limit); });
+}
+
 void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
   in = std::make_unique<TextInput>(input);
   run.input = in.get();
+  if (std::getenv("IODEF_NEW_LAYOUT") != nullptr) {
+    read_and_lay_out(run);
+    return;
+  }
   parse_header(run);
   if (run.abort_run || in->failed() || !h8_normal_mode(run) || !input.rewind()) return;
   SilentMessages silent;

@@ -1,0 +1,209 @@
+// The layout pass over the items at file scope: declarations, typedefs that
+// declare a body, definitions that place a block.
+#include "layout/lay_out.h"
+
+#include "layout/lay_out_state.h"
+
+namespace iodef {
+
+namespace {
+
+// The class of a union's first member: 1, 2 or 3 for a member of 8, 16 or
+// 32 bits (a pointer counts with the pointer's width), 0 for anything else.
+int32_t union_class(const LayOutState& s, const TypeRef& type, uint8_t pointers) {
+  if (type.base == BaseType::kUnknown || type.base == BaseType::kNone) return 0;
+  const int32_t bits =
+      pointers > 0 ? s.target.pointer_width : base_bits(type.base, s.target.int_width);
+  return bits == 8 ? 1 : bits == 16 ? 2 : bits == 32 ? 3 : 0;
+}
+
+// Ends a statement at file scope: one end-of-statement record after the
+// records it filled (none when the record before is one already).
+void end_statement(LayOutState& s, int32_t line) {
+  Tables& t = s.t;
+  s.half_width = 0;
+  if (t.index_b == 0 || t.member(t.index_b - 1).kind() != kKindEndStatement) {
+    t.cur_member().set_kind(kKindEndStatement);
+    advance_member(s, line);
+  }
+}
+
+void begin_file_statement(LayOutState& s) {
+  s.union_tag_pending = true;
+  s.named_closings = 0;
+}
+
+void lay_out_declaration(LayOutState& s, const Item& item) {
+  for (int32_t i = 0; i < item.count && !s.stopped(); ++i) {
+    const Member& m = s.d.members[static_cast<size_t>(item.first + i)];
+    const int32_t code = code_of(m.type, s.target.int_width);
+    if (i == 0) start_statement(s, code, &m.type, m.pointers);
+    int32_t offset = 0;
+    if (code == kStruct || code == kUnion) {
+      lay_out_aggregate_member(s, m, offset);
+    } else {
+      lay_out_scalar(s, m, offset);
+    }
+    s.half_width = 0;
+  }
+}
+
+// A typedef is no object; only a body written in it is laid out, as a
+// body without a name, so that the members that use the type find it.
+void lay_out_typedef(LayOutState& s, const Typedef& td) {
+  const int32_t code = code_of(td.type, s.target.int_width);
+  start_statement(s, code, &td.type, td.pointers);
+  const int32_t index = td.type.aggregate;
+  if ((code != kStruct && code != kUnion) || index < 0 ||
+      s.record_of[static_cast<size_t>(index)] >= 0) {
+    return;
+  }
+  Member m;
+  m.type = td.type;
+  m.defines_body = true;
+  m.line = td.line;
+  int32_t offset = 0;
+  lay_out_aggregate_member(s, m, offset);
+}
+
+// A definition that places a name at an address: its record, with the tag
+// of a block or the width of a single register.
+void lay_out_placement(LayOutState& s, const Placement& p) {
+  start_statement(s, kDefine, nullptr, 0);
+  if (!p.address_known) return;  // never written at an address that was made up
+  Tables& t = s.t;
+  AddressRecord& a = t.cur_address();
+  a = AddressRecord{};
+  a.name = t.intern(s.d.text(p.name));
+  a.address = p.address;
+  switch (p.type.base) {
+    case BaseType::kStruct:
+    case BaseType::kUnion:
+      a.tag = t.intern(s.d.text(p.type.word));
+      break;
+    case BaseType::kVoid:
+      a.width = 32;
+      break;
+    default:
+      a.width = base_bits(p.type.base, s.target.int_width);
+      break;
+  }
+  // A pointer without "*" in front names no register of its type.
+  if (p.pointers < 2) a.width = 32;
+  if (t.index_d + 1 >= kTableCapacity) {
+    s.result = {LayOutResult::kAddressTableFull, p.line};
+    return;
+  }
+  ++t.index_d;
+  t.kept_address(t.index_d - 1);
+}
+
+}  // namespace
+
+int32_t code_of(const TypeRef& type, int32_t int_width) {
+  switch (type.base) {
+    case BaseType::kChar:
+    case BaseType::kFixed8:
+      return kWord8;
+    case BaseType::kShort:
+    case BaseType::kFixed16:
+      return kWord16;
+    case BaseType::kInt:
+      return int_width == 32 ? kWord32 : kWord16;
+    case BaseType::kLong:
+    case BaseType::kFixed32:
+    case BaseType::kLongLong:
+      return kWord32;
+    case BaseType::kVoid:
+      return kVoid;
+    case BaseType::kStruct:
+      return kStruct;
+    case BaseType::kUnion:
+      return kUnion;
+    default:
+      return kNotKeyword;
+  }
+}
+
+void start_statement(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers) {
+  if (s.last_code == kUnion) {
+    if (code == kUnion) {
+      s.nested_union_index = s.t.index_b;
+      s.nested_union_pending = true;
+    } else {
+      s.union_type = type == nullptr || code == kStruct ? 0 : union_class(s, *type, pointers);
+    }
+  }
+  s.last_code = code;
+}
+
+bool advance_member(LayOutState& s, int32_t line) {
+  Tables& t = s.t;
+  t.set_line(t.index_b, line);
+  if (t.index_b + 1 >= kTableCapacity) {
+    s.result = {LayOutResult::kMemberTableFull, line};
+    return false;
+  }
+  ++t.index_b;
+  return true;
+}
+
+bool advance_type(LayOutState& s) {
+  Tables& t = s.t;
+  if (t.index_i + 1 >= kTableCapacity) {
+    s.result = {LayOutResult::kTypeTableFull, s.line};
+    return false;
+  }
+  ++t.index_i;
+  t.kept_type(t.index_i - 1);
+  return true;
+}
+
+int32_t choose_pointer_width(const Declarations& d, int32_t int_width, int32_t requested) {
+  if (requested == 16 || requested == 32) return requested;
+  if (int_width != 16) return 32;
+  bool any = false;
+  for (const Placement& p : d.placements) {
+    if (!p.address_known) continue;
+    if (p.address >= 0x10000) return 32;
+    any = true;
+  }
+  return any ? 16 : 32;
+}
+
+LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                     const LayOutWarningSink& warn) {
+  tables.clear();
+  LayOutState s(d, target, tables, warn);
+  s.record_of.assign(d.aggregates.size(), -1);
+  int32_t line = 0;
+  for (const Item& item : d.items) {
+    begin_file_statement(s);
+    switch (item.kind) {
+      case ItemKind::kDeclaration:
+        if (item.count > 0) line = d.members[static_cast<size_t>(item.first)].line;
+        lay_out_declaration(s, item);
+        break;
+      case ItemKind::kTypedef:
+        line = d.typedefs[static_cast<size_t>(item.first)].line;
+        lay_out_typedef(s, d.typedefs[static_cast<size_t>(item.first)]);
+        break;
+      case ItemKind::kMacro:
+        line = d.macros[static_cast<size_t>(item.first)].line;
+        start_statement(s, kDefine, nullptr, 0);
+        break;
+      case ItemKind::kPlacement:
+        line = d.placements[static_cast<size_t>(item.first)].line;
+        lay_out_placement(s, d.placements[static_cast<size_t>(item.first)]);
+        break;
+    }
+    if (s.stopped()) return s.result;
+    end_statement(s, line);
+    if (s.stopped()) return s.result;
+  }
+  // The end of the input ends a statement as well.
+  end_statement(s, line);
+  return s.result;
+}
+
+}  // namespace iodef

@@ -1,0 +1,63 @@
+// The layout pass: places every declaration of the model as the compiler
+// does and fills the declaration tables with the records the walk reads
+// (offsets, widths, masks, bit-field units, halves, aggregates and their
+// references, address records).
+//
+// It reads the model in input order and never changes it; the tables are
+// cleared first. Laying the same model out again with another pointer
+// width (an H8 in normal mode) needs no second reading of the header.
+#ifndef IODEFCONV_LAYOUT_LAY_OUT_H_
+#define IODEFCONV_LAYOUT_LAY_OUT_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "driver/warnings.h"
+#include "model/declarations.h"
+#include "parser/tables.h"
+
+namespace iodef {
+
+struct LayOutTarget {
+  int32_t int_width = 32;      // bits of int: 32 for SH, 16 for H8
+  int32_t max_align = 4;       // largest alignment in bytes: 4 for SH, 2 for H8
+  int32_t pointer_width = 32;  // bits of a pointer: 32, or 16 (H8 normal mode)
+};
+
+inline LayOutTarget sh_target() { return {32, 4, 32}; }
+inline LayOutTarget h8_target(int32_t pointer_width) { return {16, 2, pointer_width}; }
+
+// A warning about a bit field: kBitFieldTooWide (name, its width, its
+// type's width) or kBitFieldNoRoom (name, its width, the bits that were left
+// in its unit).
+struct LayOutWarning {
+  int32_t line = 0;
+  WarningKind kind = WarningKind::kBitFieldTooWide;
+  std::string name;  // "(名前なし)" for an unnamed field
+  std::string width;
+  std::string limit;
+};
+using LayOutWarningSink = std::function<void(const LayOutWarning&)>;
+
+// How the pass ended: every item laid out, or a table ran out of records at
+// `line` (nothing after that item is laid out).
+struct LayOutResult {
+  enum Status : uint8_t { kDone, kMemberTableFull, kTypeTableFull, kAddressTableFull };
+  Status status = kDone;
+  int32_t line = 0;
+};
+
+// The pointer width a run uses: `requested` when it is 16 or 32; otherwise
+// 16 for an H8 (int_width 16) whose placements that are written all lie
+// below 0x10000 (normal mode), else 32.
+int32_t choose_pointer_width(const Declarations& d, int32_t int_width, int32_t requested);
+
+// Lays the model out for `target` into `tables` (cleared first; whether it
+// keeps lines is left as it is). Warnings go to `warn` when it is set.
+LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                     const LayOutWarningSink& warn = {});
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_LAYOUT_LAY_OUT_H_

@@ -1,0 +1,279 @@
+// Scalar members: their unit, bit fields, the halves of a register, and
+// their place in the body.
+#include "layout/lay_out_state.h"
+
+namespace iodef {
+
+namespace {
+
+// How a member is placed: by its storage unit, or as a pointer.
+enum class Unit { k8, k16, k32, kPointer };
+
+bool is_half_name(std::string_view s) { return s == "H" || s == "L" || s == "A" || s == "B"; }
+bool is_quarter_name(std::string_view s) {
+  return s == "HH" || s == "HL" || s == "LH" || s == "LL";
+}
+
+// The field's bits in its unit, from the bits the field before it used.
+void place_bit_field(LayOutState& s, MemberRecord& c, int32_t width, int32_t used) {
+  c.bit_width = width;
+  const int32_t bits = c.width == 8 ? 8 : c.width == 16 ? 16 : 32;
+  // A field of a type narrower than its unit (a byte-typed field in the
+  // unit of a 16- or 32-bit union) does not cross a boundary of its type:
+  // it starts at the next one instead.
+  const int32_t type_bits = s.declared_width;
+  int32_t shift = used;
+  if (type_bits > 0 && type_bits < bits && width <= type_bits && used >= 0 && used < bits &&
+      used % type_bits + width > type_bits) {
+    shift = (used / type_bits + 1) * type_bits;
+    if (used % type_bits != 0) s.bit_room = type_bits - used % type_bits;
+  }
+  // A field that does not fit in the rest of its unit starts a new one
+  // (mask 0 here); only a field wider than any unit is cut to the unit.
+  if (width <= bits && shift < bits && shift + width > bits) {
+    c.mask = 0;
+    if (used > 0) s.bit_room = bits - shift;
+  } else {
+    c.mask = unit_bit_mask(shift, width, c.width);
+  }
+  c.set_top_mask(unit_bit_mask(0, width, c.width));
+  c.bits_used = c.mask == 0 ? width : wrap_add(shift, width);
+}
+
+// A bit field that a half width narrowed to the half's unit, when it
+// reaches from the register's first half into the second (or follows such a
+// field), is laid out in the whole register's unit instead, so that none of
+// its bits is lost. `whole` is the unit before the narrowing.
+bool widen_across_halves(LayOutState& s, MemberRecord& c, const MemberRecord& prev, int32_t whole,
+                         int32_t offset) {
+  if (s.half_width == 0 || c.width >= whole || c.bit_width == 32 || c.bit_width > whole) {
+    return false;
+  }
+  const int32_t used = prev.bits_used;
+  bool widen = false;
+  if (used != 0 && prev.width == whole) {
+    widen = true;  // an earlier field of the register already took the whole unit
+  } else if (used < c.width && used + c.bit_width > c.width) {
+    // Only a field that starts in the register's first half reaches into
+    // the second one.
+    const uint32_t at = static_cast<uint32_t>(used != 0 ? prev.offset : offset);
+    widen = at % static_cast<uint32_t>(whole / 8) == 0;
+  }
+  if (!widen) return false;
+  c.width = whole;
+  c.set_top_mask(unit_bit_mask(0, c.bit_width, whole));
+  s.bit_room = -1;
+  if (used + c.bit_width > whole) {
+    // No room left in the whole unit either: the field starts the next one.
+    c.mask = 0;
+    c.bits_used = c.bit_width;
+    s.bit_room = whole - used;
+    return true;
+  }
+  c.mask = unit_bit_mask(used, c.bit_width, whole);
+  c.bits_used = wrap_add(used, c.bit_width);
+  return true;
+}
+
+// A bit field wider than its type, or one that did not fit in what was left
+// of its unit and went to the next one.
+void check_bit_field(const LayOutState& s, const MemberRecord& c) {
+  if (!s.warn || (c.bit_width <= s.declared_width && s.bit_room < 0)) return;
+  LayOutWarning w;
+  w.line = s.line;
+  w.name = c.name.empty() ? std::string("(名前なし)") : std::string(s.t.text(c.name));
+  w.width = std::to_string(c.bit_width);
+  if (c.bit_width > s.declared_width) {
+    w.kind = WarningKind::kBitFieldTooWide;
+    w.limit = std::to_string(s.declared_width);
+  } else {
+    w.kind = WarningKind::kBitFieldNoRoom;
+    w.limit = std::to_string(s.bit_room);
+  }
+  s.warn(w);
+}
+
+// The dimensions of m into the record's (the first four) and their product.
+int32_t store_dims(LayOutState& s, const Member& m, int32_t record) {
+  int32_t count = 1;
+  int32_t* dims = s.t.dims_at(record);
+  for (int32_t k = 0; k < m.dim_count; ++k) {
+    const int32_t n = s.d.dims[static_cast<size_t>(m.first_dim + k)];
+    count = wrap_mul(count, n);
+    if (k < 4) dims[k] = n;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A member: its unit from its type (a byte member in a union whose first
+// member is wider takes the union's unit), then its declarator, then its
+// place after the member before it.
+void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
+  Tables& t = s.t;
+  const LayOutTarget& target = s.target;
+  if (m.bit_width == 0) {
+    // ":0" takes no bits and has no line: it only closes the unit, so that
+    // the next bit field starts a new one.
+    s.unit_closed = true;
+    return;
+  }
+  const int32_t ci = t.index_b;
+  // The field before, whose unit a bit field may share.
+  MemberRecord prev = t.member(ci - 1);
+  if (s.unit_closed) prev.bits_used = 0;
+  s.unit_closed = false;
+  MemberRecord& c = t.member_at(ci);
+  c.count = 1;
+  s.declared_pointer = false;
+  s.bit_room = -1;
+  s.line = m.line;
+  const int32_t code = code_of(m.type, target.int_width);
+  int32_t declared = target.int_width;
+  if (code == kWord8) declared = 8;
+  if (code == kWord16) declared = 16;
+  if (code == kWord32) declared = 32;
+  s.declared_width = declared;
+  int32_t unit = declared;
+  if (code == kWord8) unit = s.union_type == 2 ? 16 : s.union_type == 3 ? 32 : 8;
+
+  Unit layout = Unit::k8;
+  if (code == kVoid) {
+    c.width = target.pointer_width;
+    c.mask = full_mask(c.width);
+    layout = Unit::kPointer;
+  } else if (unit == 8) {
+    c.width = 8;
+    c.mask = 0xff;
+  } else if (unit == 16 || s.half_width != 0) {
+    c.width = 16;
+    c.mask = 0xffff;
+    if (s.half_width != 0) {
+      c.width = s.half_width;
+      c.mask = 0xff;
+    }
+    layout = Unit::k16;
+  } else {
+    c.width = 32;
+    c.mask = 0xffffffff;
+    layout = Unit::k32;
+  }
+
+  // The declarator: pointer, name, bit width, dimensions.
+  if (m.pointers > (code == kVoid ? 1 : 0)) {
+    s.declared_pointer = true;
+    c.width = target.pointer_width;
+    c.mask = full_mask(c.width);
+  }
+  const bool bit_field = m.bit_width != kNoBitField;
+  const int32_t bit_width = m.bit_width;
+  if (!m.name.empty()) {
+    const std::string_view name = s.d.text(m.name);
+    c.name = t.intern(name);
+    if (bit_field) place_bit_field(s, c, bit_width, prev.bits_used);
+    // A half of a register: a member (not a bit field) named H, L, A or B
+    // in a struct view of a union. Anywhere else such a name is an ordinary one.
+    const bool in_view = s.body_kind == kKindStruct && s.parent_kind == kKindUnion;
+    if (in_view && c.bit_width == 0 && is_half_name(name)) {
+      c.half = 1;
+      s.halves_seen = true;
+      if (s.union_type == 3 || s.saved_union_type == 3) {
+        c.width = 16;
+        c.mask = 0xffff;
+        s.saved_union_type = s.union_type;
+        s.union_type = 2;
+      } else {
+        c.width = 8;
+        c.mask = 0xff;
+        s.union_type = 0;
+      }
+      s.half_width = c.width;
+    }
+    if (is_quarter_name(name)) c.dropped = 1;
+    if (m.dim_count > 0) c.count = store_dims(s, m, ci);
+  } else if (bit_field) {
+    place_bit_field(s, c, bit_width, prev.bits_used);
+  } else if (m.dim_count > 0) {
+    c.count = store_dims(s, m, ci);
+  }
+
+  if (s.declared_pointer || code == kVoid) {
+    // A pointer has the CPU's pointer width, whatever its type.
+    layout = Unit::kPointer;
+    c.width = target.pointer_width;
+    if (c.bit_width == 0) c.mask = full_mask(c.width);
+  } else if (c.bit_width == 0) {
+    // A plain member, a half included, is as wide as its own type.
+    c.width = declared;
+    c.mask = full_mask(declared);
+    layout = declared == 8 ? Unit::k8 : declared == 16 ? Unit::k16 : Unit::k32;
+  } else if (widen_across_halves(s, c, prev, unit, offset)) {
+    layout = unit == 16 ? Unit::k16 : Unit::k32;
+  } else if (layout == Unit::k16 && c.width == 8) {
+    layout = Unit::k8;
+  }
+  if (c.bit_width != 0 && layout != Unit::kPointer) check_bit_field(s, c);
+
+  const int32_t unit_bytes = layout == Unit::k8    ? 1
+                             : layout == Unit::k16 ? 2
+                             : layout == Unit::k32 ? 4
+                                                   : target.pointer_width / 8;
+  // A byte-typed bit field in the wider unit of its union is written in that
+  // unit, but it is aligned and takes room as a byte-typed field does.
+  const bool byte_field_in_wider_unit =
+      layout != Unit::kPointer && c.bits_used != 0 && declared == 8 && c.width > 8;
+  const int32_t align = align_of(target, byte_field_in_wider_unit ? 1 : unit_bytes);
+  if (align > s.body_align) s.body_align = align;
+
+  // Bit fields that fit share the unit of the field before them; anything
+  // else starts at the next multiple of its alignment.
+  if (layout != Unit::kPointer && prev.bits_used != 0 && c.bits_used != 0 && c.mask != 0) {
+    c.offset = prev.offset;
+    offset = prev.offset;
+  } else {
+    if (layout != Unit::kPointer && prev.bits_used != 0 && c.bits_used != 0) {
+      c.mask = c.top_mask();
+    }
+    c.offset = align_up(offset, align);
+  }
+  int32_t room = unit_bytes;
+  if (byte_field_in_wider_unit) {
+    room = c.bits_used > 0 ? (c.bits_used + 7) / 8 : 1;  // the bytes its bits reach
+    if (room > unit_bytes) room = unit_bytes;
+  }
+  offset = wrap_add(c.offset, wrap_mul(room, c.count));
+
+  // A 32-bit bit field under a half width is split into two 16-bit records.
+  int32_t keep = ci;
+  if (layout != Unit::k8 && s.half_width != 0 && c.bit_width == 32) {
+    c.bit_width = 16;
+    if (!advance_member(s, m.line)) return;
+    keep = t.index_b;
+    t.copy_member(keep, ci);
+    MemberRecord& copy = t.member_at(keep);
+    if (layout != Unit::kPointer) copy.offset = wrap_add(copy.offset, 2);
+  }
+
+  if ((layout == Unit::k8 || layout == Unit::k16) && t.member(keep).dropped) {
+    t.clear_member(keep);  // left out; the next member reuses it
+    return;
+  }
+  advance_member(s, m.line);
+}
+
+uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
+  const int64_t bits = unit_width == 8 ? 8 : unit_width == 16 ? 16 : 32;
+  if (shift >= bits || n <= 0) return 0;
+  // Bit positions of the run, from the unit's top bit downwards, clipped to
+  // the unit.
+  int64_t hi = bits - 1 - shift;
+  int64_t lo = hi - n + 1;
+  if (hi > bits - 1) hi = bits - 1;
+  if (lo < 0) lo = 0;
+  if (hi < lo) return 0;
+  const uint64_t mask = ((uint64_t{1} << (hi - lo + 1)) - 1) << lo;
+  return static_cast<uint32_t>(mask);
+}
+
+}  // namespace iodef

@@ -1,0 +1,110 @@
+// The layout pass's working state and the steps its files share.
+//
+// Declarations are laid out one at a time, in input order, as statements:
+// a member, an aggregate with its body, a definition. What one statement
+// leaves behind (the unit of a union's byte members, a pending half width,
+// the tag a nameless closing takes) is read by the next, as the records are
+// filled one after another.
+#ifndef IODEFCONV_LAYOUT_LAY_OUT_STATE_H_
+#define IODEFCONV_LAYOUT_LAY_OUT_STATE_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "layout/lay_out.h"
+#include "parser/keywords.h"
+#include "parser/wrap.h"
+
+namespace iodef {
+
+struct LayOutState {
+  LayOutState(const Declarations& decl, const LayOutTarget& tgt, Tables& tab,
+              const LayOutWarningSink& sink)
+      : d(decl), target(tgt), t(tab), warn(sink) {}
+
+  const Declarations& d;
+  const LayOutTarget& target;
+  Tables& t;
+  const LayOutWarningSink& warn;
+
+  // Set when a table is full: nothing more is laid out.
+  LayOutResult result;
+  bool stopped() const { return result.status != LayOutResult::kDone; }
+
+  // The keyword code of the statement before (kUnion: the next statement
+  // is a union's first member).
+  int32_t last_code = kNotKeyword;
+  // Class of a union's first member: 0 other, 1 8-bit, 2 16-bit, 3 32-bit.
+  int32_t union_type = 1;
+  int32_t saved_union_type = 1;
+  // The width of the halves of the register being read (0: none).
+  int32_t half_width = 0;
+
+  // A closing without a name takes the tag of the top-level union.
+  bool union_tag_pending = true;
+  NameRef pending_union_tag;
+  int32_t named_closings = 0;
+  bool halves_seen = false;
+  // A union whose first member is a union: the inner one's record.
+  int32_t nested_union_index = 0;
+  bool nested_union_pending = false;
+
+  int32_t body_align = 1;  // largest member alignment of the body being laid out
+  int32_t body_kind = 0;   // kKindStruct or kKindUnion of that body, 0 at file scope
+  int32_t parent_kind = 0;
+  int32_t depth = 0;
+
+  // The member being laid out.
+  bool declared_pointer = false;
+  int32_t declared_width = 0;  // bits of its type
+  int32_t bit_room = -1;       // bits that were left in a unit a bit field did not fit in
+  bool unit_closed = false;    // a ":0" closed the unit of the bit field before
+  int32_t line = 0;
+
+  // The record of each aggregate's body once laid out, else -1.
+  std::vector<int32_t> record_of;
+};
+
+// Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
+// kNotKeyword (read as int).
+int32_t code_of(const TypeRef& type, int32_t int_width);
+
+// Begins a statement whose type has keyword code `code`: a union's first
+// member decides the class of the union's byte members.
+void start_statement(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers);
+
+// Moves the member counter past the record filled; false when the table is full.
+bool advance_member(LayOutState& s, int32_t line);
+bool advance_type(LayOutState& s);
+
+// One declarator of a scalar type (a pointer to an aggregate included) in
+// the body around it; `offset` is the running offset.
+void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset);
+// One declarator of a struct or union type.
+void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset);
+
+// Alignment in bytes of a unit of `bytes` bytes: 1, 2 or 4.
+inline int32_t align_of(const LayOutTarget& target, int32_t bytes) {
+  if (bytes >= 4 && target.max_align >= 4) return 4;
+  if (bytes >= 2) return 2;
+  return 1;
+}
+
+inline int32_t align_up(int32_t offset, int32_t align) {
+  return static_cast<int32_t>((static_cast<uint32_t>(offset) + static_cast<uint32_t>(align - 1)) &
+                              ~static_cast<uint32_t>(align - 1));
+}
+
+inline int32_t log2_of_align(int32_t align) { return align >= 4 ? 2 : align >= 2 ? 1 : 0; }
+
+inline uint32_t full_mask(int32_t width) {
+  return width >= 32 ? 0xffffffffu : (uint32_t{1} << width) - 1;
+}
+
+// The mask of n bits starting `shift` bits below the top bit of a unit of
+// `unit_width` bits (8, 16, otherwise 32), clipped to the unit.
+uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_LAYOUT_LAY_OUT_STATE_H_
