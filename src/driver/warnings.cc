@@ -389,6 +389,7 @@ void BlockRanges::block_begin(const RegisterBlock& b) {
   if (added) spans.insert(spans.end(), b.spans.begin(), b.spans.end());
   k.first_span = at->second;
   k.span_count = static_cast<uint32_t>(b.spans.size());
+  k.declaration_size = b.declaration_size;
   blocks.push_back(k);
 }
 
@@ -411,9 +412,9 @@ void check_overlaps(Run& run, const BlockRanges& list) {
   // neither holds the other and registers of both take the same bytes.
   std::vector<const ListBlock*> open;  // blocks that reach past the current start
   std::vector<Range> ranges_a, ranges_b;
-  // Everything looked at (blocks in the open list, pairs, registers of the
-  // blocks compared) counts against one budget, so that no input can make
-  // this check slow; past it, no more overlaps are looked for.
+  // Everything looked at (blocks in the open list, pairs, the declarations
+  // of the blocks compared) counts against one budget, so that no input can
+  // make this check slow; past it, no more overlaps are looked for.
   size_t budget = size_t{1} << 23;
   auto spend = [&](size_t n) {
     if (n > budget) {
@@ -423,7 +424,7 @@ void check_overlaps(Run& run, const BlockRanges& list) {
     budget -= n;
     return true;
   };
-  auto registers_of = [&](const ListBlock& b) { return static_cast<size_t>(b.span_count) + 1; };
+  auto cost_of = [](const ListBlock& b) { return static_cast<size_t>(b.declaration_size); };
   for (const ListBlock* bp : blocks) {
     const ListBlock& b = *bp;
     if (!spend(open.size() + 1)) break;
@@ -432,7 +433,7 @@ void check_overlaps(Run& run, const BlockRanges& list) {
     for (const ListBlock* a : open) {
       if (!spend(1)) break;
       if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
-      if (!spend(2 * registers_of(*a) + (have_b ? 0 : 2 * registers_of(b)))) break;
+      if (!spend(2 * cost_of(*a) + (have_b ? 0 : 2 * cost_of(b)))) break;
       register_ranges(list, *a, ranges_a);
       if (!have_b) {
         register_ranges(list, b, ranges_b);

@@ -130,6 +130,7 @@ class BlockRanges : public RegisterSink {
     int32_t source_line;
     uint32_t name_pos, name_size;     // in names
     uint32_t first_span, span_count;  // in spans, from the block's address
+    uint64_t declaration_size;
   };
   void block_begin(const RegisterBlock& block) override;
   void line(const RegisterLine&) override {}

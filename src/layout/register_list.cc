@@ -74,6 +74,7 @@ void RegisterList::block_begin(const RegisterBlock& b) {
   k.first_line = static_cast<uint32_t>(lines_.size());
   k.first_span = static_cast<uint32_t>(spans_.size());
   k.span_count = static_cast<uint32_t>(b.spans.size());
+  k.declaration_size = b.declaration_size;
   if (keep_spans_) {
     auto kept = span_starts_.find(b.aggregate);
     if (b.aggregate >= 0 && kept != span_starts_.end()) {
@@ -132,6 +133,7 @@ void RegisterList::replay(RegisterSink& sink) const {
     r.definition = b.definition;
     r.aggregate = b.aggregate;
     r.spans = spans_of(b);
+    r.declaration_size = b.declaration_size;
     sink.block_begin(r);
     for (const Line& l : lines_of(b)) tell(l);
     sink.block_end();

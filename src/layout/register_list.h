@@ -88,6 +88,10 @@ struct RegisterBlock {
   int32_t aggregate = -1;
   // Only when the sink asks for them (RegisterSink::wants_spans).
   std::span<const RegisterSpan> spans;
+  // With the spans: the records of the aggregate's declaration (members,
+  // nested aggregates and their ends), a measure of what a look at its
+  // registers costs.
+  uint64_t declaration_size = 0;
 };
 
 // Told of the register list as the walk produces it: block_begin, the
@@ -145,6 +149,7 @@ class RegisterList : public RegisterSink {
     int32_t aggregate;
     uint32_t first_line, line_count;  // in lines()
     uint32_t first_span, span_count;  // in spans()
+    uint64_t declaration_size;
   };
 
   explicit RegisterList(bool keep_spans = false) : keep_spans_(keep_spans) {}

@@ -170,13 +170,18 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
 // blocks, from the tables as the parser left them.
 class SpanCache {
  public:
-  std::span<const RegisterSpan> of(const Tables& t, int32_t first) {
-    auto [it, added] = at_.try_emplace(first, spans_.size(), 0);
+  // The spans of the block at `first`, and the records of its declaration.
+  std::span<const RegisterSpan> of(const Tables& t, int32_t first, uint64_t& declaration_size) {
+    auto [it, added] = at_.try_emplace(first);
+    Kept& k = it->second;
     if (added) {
+      k.first = spans_.size();
+      k.declaration_size = static_cast<uint64_t>(t.end_of_aggregate(first) - first) + 1;
       make(t, first);
-      it->second.second = spans_.size() - it->second.first;
+      k.count = spans_.size() - k.first;
     }
-    return std::span<const RegisterSpan>(spans_).subspan(it->second.first, it->second.second);
+    declaration_size = k.declaration_size;
+    return std::span<const RegisterSpan>(spans_).subspan(k.first, k.count);
   }
 
  private:
@@ -211,7 +216,12 @@ class SpanCache {
     }
   }
 
-  std::unordered_map<int32_t, std::pair<size_t, size_t>> at_;
+  struct Kept {
+    size_t first = 0;
+    size_t count = 0;
+    uint64_t declaration_size = 0;
+  };
+  std::unordered_map<int32_t, Kept> at_;
   std::vector<RegisterSpan> spans_;
 };
 
@@ -239,7 +249,7 @@ void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& op
       block.aggregate = first;
       block.size = static_cast<uint64_t>(static_cast<uint32_t>(t.member(first).width)) *
                    static_cast<uint64_t>(t.elements(first));
-      if (spans) block.spans = cache.of(t, first);
+      if (spans) block.spans = cache.of(t, first, block.declaration_size);
     }
     sink.block_begin(block);
     if (options.lines && !sink.stopped()) {
