@@ -109,14 +109,10 @@ void writer(benchmark::State& state, const std::string& text) {
     state.SkipWithError("the parse was aborted");
     return;
   }
-  // The writer changes records in place: every iteration starts again from
-  // the parsed tables.
-  const iodef::Tables parsed = run.tables;
+  // The walk reads the tables only: every iteration walks the same ones.
   size_t out_bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    start_run(run);
-    run.tables = parsed;
     NullSink sink;
     state.ResumeTiming();
     iodef::TextOutput output(sink);

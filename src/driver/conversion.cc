@@ -129,14 +129,16 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
   bool reported = false;
   try {
     parse_input(run, input, in);
-    if (!run.abort_run && !in->failed()) check_parsed_header(run);
     if (!run.abort_run) {
       if (in->failed()) {
         // The parse saw only part of the input: write nothing from it.
         report_file_problem(run, names.input, kTextCannotRead, input.failure());
         reported = true;
       } else {
-        write_definitions(run);
+        // The checks read the blocks of the register list the writer walks.
+        BlockRanges blocks;
+        write_definitions(run, run.warnings.enabled ? &blocks : nullptr);
+        check_parsed_header(run, blocks);
         if (out.bytes_written() == 0) {
           note_nothing_written(run);
           deliver_warnings(run);
@@ -192,14 +194,6 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.reader.line_number = 0;
   run.tok = TokenizerState{};
   run.parser = ParserState{};
-  run.writer.view_prefix.clear();
-  run.writer.current_address = 0;
-  run.writer.pair_toggle = true;
-  run.writer.saved_half = MemberCopy{};
-  run.writer.open_walks.clear();
-  run.writer.sep_from = run.writer.sep_at = run.writer.no_bits_from = -1;
-  run.writer.union_end_of = run.writer.union_end = -1;
-  run.writer.element_prefix.clear();
   run.file_name = file_name;
   run.display_flag = display_flag;
   run.port_attr = port_attr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/run.h"
+#include "layout/walk.h"
 #include "model/type_words.h"
 #include "reader/line_reader.h"
 #include "reader/tokenizer.h"
@@ -115,7 +116,6 @@ bool is_family_word(std::string_view w) {
 struct Block {
   uint64_t start, end;
   int32_t index;  // of the address record
-  int32_t first;  // the aggregate's record
 };
 
 // The bytes [start, end) of one register of a block.
@@ -123,36 +123,14 @@ struct Range {
   uint64_t start, end;
 };
 
-// The bytes of the block's own registers, in order: its direct members but
-// fillers, each nested aggregate as a whole.
-void register_ranges(const Run& run, const Block& b, std::vector<Range>& out) {
-  const Tables& t = run.tables;
+// The bytes of the block's own registers, in order.
+void register_ranges(const BlockRanges& list, const BlockRanges::Block& b,
+                     std::vector<Range>& out) {
   out.clear();
-  const int32_t last = t.end_of_aggregate(b.first);
-  const uint64_t base = b.start - static_cast<uint32_t>(t.member(b.first).offset);
-  for (int32_t r = b.first + 1; r < last; ++r) {
-    const MemberRecord& m = t.member(r);
-    const int32_t kind = m.kind();
-    if (kind == kKindEndAggregate || kind == kKindEndStatement) continue;
-    uint64_t size;
-    std::string_view name = t.text(m.name);
-    if (kind == kKindStruct || kind == kKindUnion) {
-      const int32_t target = t.extra(r).type_ref();
-      if (target >= 0) {
-        size = static_cast<uint32_t>(t.member(target).width);
-      } else {
-        size = static_cast<uint32_t>(m.width);
-        name = t.text(t.extra(r).instance_name);
-        r = t.end_of_aggregate(r);
-      }
-      size *= static_cast<uint64_t>(t.elements(r));
-    } else {
-      size = static_cast<uint64_t>(m.width > 0 ? m.width / 8 : 0) *
-             static_cast<uint64_t>(m.count > 0 ? m.count : 1);
-    }
-    if (size == 0 || name.starts_with("wk")) continue;
-    const uint64_t at = base + static_cast<uint32_t>(m.offset);
-    out.push_back({at, at + size});
+  for (uint32_t i = 0; i < b.span_count; ++i) {
+    const RegisterSpan& s = list.spans[b.first_span + i];
+    const uint64_t at = b.start + s.start;
+    out.push_back({at, at + s.size});
   }
   std::sort(out.begin(), out.end(),
             [](const Range& x, const Range& y) { return x.start < y.start; });
@@ -360,7 +338,96 @@ void note_definition(Run& run, int32_t index) {
   if (static_cast<size_t>(index) == w.definition_lines.size()) w.definition_lines.push_back(line);
 }
 
+void BlockRanges::block_begin(const RegisterBlock& b) {
+  if (b.aggregate < 0) return;  // the tag names no aggregate: no block to check
+  Block k{};
+  k.start = b.address;
+  k.end = b.address + b.size;
+  k.definition = b.definition;
+  k.source_line = b.source_line;
+  k.name_pos = static_cast<uint32_t>(names.size());
+  k.name_size = static_cast<uint32_t>(b.name.size());
+  names += b.name;
+  auto [at, added] = kept_.try_emplace(b.aggregate, static_cast<uint32_t>(spans.size()));
+  if (added) spans.insert(spans.end(), b.spans.begin(), b.spans.end());
+  k.first_span = at->second;
+  k.span_count = static_cast<uint32_t>(b.spans.size());
+  k.declaration_size = b.declaration_size;
+  blocks.push_back(k);
+}
+
+namespace {
+
+// Blocks that overlap in earnest, from the register list's blocks.
+void check_overlaps(Run& run, const BlockRanges& list) {
+  using ListBlock = BlockRanges::Block;
+  std::vector<const ListBlock*> blocks;
+  blocks.reserve(list.blocks.size());
+  for (const ListBlock& b : list.blocks) blocks.push_back(&b);
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [](const ListBlock* a, const ListBlock* b) { return a->start < b->start; });
+  auto name_of = [&](const ListBlock& b) {
+    return std::string_view(list.names).substr(b.name_pos, b.name_size);
+  };
+  // Makers' headers overlay blocks on purpose: a block and its parts
+  // (DMAC0 and DMAC0A), or blocks that interleave, each one's registers
+  // in the other's fillers (wk). Two blocks overlap in earnest when
+  // neither holds the other and registers of both take the same bytes.
+  std::vector<const ListBlock*> open;  // blocks that reach past the current start
+  std::vector<Range> ranges_a, ranges_b;
+  // Everything looked at (blocks in the open list, pairs, the declarations
+  // of the blocks compared) counts against one budget, so that no input can
+  // make this check slow; past it, no more overlaps are looked for.
+  size_t budget = size_t{1} << 23;
+  auto spend = [&](size_t n) {
+    if (n > budget) {
+      budget = 0;
+      return false;
+    }
+    budget -= n;
+    return true;
+  };
+  auto cost_of = [](const ListBlock& b) { return static_cast<size_t>(b.declaration_size); };
+  for (const ListBlock* bp : blocks) {
+    const ListBlock& b = *bp;
+    if (!spend(open.size() + 1)) break;
+    std::erase_if(open, [&](const ListBlock* a) { return a->end <= b.start; });
+    bool have_b = false;
+    for (const ListBlock* a : open) {
+      if (!spend(1)) break;
+      if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
+      if (!spend(2 * cost_of(*a) + (have_b ? 0 : 2 * cost_of(b)))) break;
+      register_ranges(list, *a, ranges_a);
+      if (!have_b) {
+        register_ranges(list, b, ranges_b);
+        have_b = true;
+      }
+      if (!collide(ranges_a, ranges_b)) continue;
+      const ListBlock& later = b.definition > a->definition ? b : *a;
+      const ListBlock& earlier = b.definition > a->definition ? *a : b;
+      warn(run, later.source_line, WarningKind::kOverlappingBlocks, name_of(later),
+           hex_text(later.start) + "–" + hex_text(later.end - 1), name_of(earlier),
+           std::to_string(earlier.source_line));
+    }
+    if (budget == 0) break;
+    if (b.end > b.start) open.push_back(&b);
+  }
+}
+
+}  // namespace
+
 void check_parsed_header(Run& run) {
+  BlockRanges blocks;
+  if (run.warnings.enabled) {
+    WalkOptions options;
+    options.definition_lines = run.warnings.definition_lines;
+    options.lines = false;
+    walk_definitions(run.tables, blocks, options);
+  }
+  check_parsed_header(run, blocks);
+}
+
+void check_parsed_header(Run& run, const BlockRanges& list) {
   Warnings& w = run.warnings;
   if (!w.enabled) return;
   const Tables& t = run.tables;
@@ -406,7 +473,7 @@ void check_parsed_header(Run& run) {
     if (agg.kind() != kKindStruct && agg.kind() != kKindUnion) continue;
     const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(agg.width)) *
                           static_cast<uint64_t>(t.elements(r));
-    blocks.push_back({a.address, a.address + size, i, r});
+    blocks.push_back({a.address, a.address + size, i});
   }
   if (no_block > 0) {
     warn(run, line_of(first_no_block), WarningKind::kNoBlockDefinition,
@@ -416,51 +483,7 @@ void check_parsed_header(Run& run) {
 
   std::stable_sort(blocks.begin(), blocks.end(),
                    [](const Block& a, const Block& b) { return a.start < b.start; });
-  // Makers' headers overlay blocks on purpose: a block and its parts
-  // (DMAC0 and DMAC0A), or blocks that interleave, each one's registers
-  // in the other's fillers (wk). Two blocks overlap in earnest when
-  // neither holds the other and registers of both take the same bytes.
-  std::vector<const Block*> open;  // blocks that reach past the current start
-  std::vector<Range> ranges_a, ranges_b;
-  // Everything looked at (blocks in the open list, pairs, records of the
-  // blocks compared) counts against one budget, so that no input can make
-  // this check slow; past it, no more overlaps are looked for.
-  size_t budget = size_t{1} << 23;
-  auto spend = [&](size_t n) {
-    if (n > budget) {
-      budget = 0;
-      return false;
-    }
-    budget -= n;
-    return true;
-  };
-  auto records_of = [&](const Block& b) {
-    return static_cast<size_t>(t.end_of_aggregate(b.first) - b.first) + 1;
-  };
-  for (const Block& b : blocks) {
-    if (!spend(open.size() + 1)) break;
-    std::erase_if(open, [&](const Block* a) { return a->end <= b.start; });
-    bool have_b = false;
-    for (const Block* a : open) {
-      if (!spend(1)) break;
-      if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
-      if (!spend(2 * records_of(*a) + (have_b ? 0 : 2 * records_of(b)))) break;
-      register_ranges(run, *a, ranges_a);
-      if (!have_b) {
-        register_ranges(run, b, ranges_b);
-        have_b = true;
-      }
-      if (!collide(ranges_a, ranges_b)) continue;
-      const Block& later = b.index > a->index ? b : *a;
-      const Block& earlier = b.index > a->index ? *a : b;
-      warn(run, line_of(later.index), WarningKind::kOverlappingBlocks,
-           t.text(t.address(later.index).name),
-           hex_text(later.start) + "–" + hex_text(later.end - 1),
-           t.text(t.address(earlier.index).name), std::to_string(line_of(earlier.index)));
-    }
-    if (budget == 0) break;
-    if (b.end > b.start) open.push_back(&b);
-  }
+  check_overlaps(run, list);
 
   // An H8 header read as SH: every block within the H8's 24-bit space.
   if (run.int_width == 32 && w.family_word.empty() && blocks.back().start <= 0xFFFFFF) {

@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "layout/register_list.h"
 
 namespace iodef {
 
@@ -123,7 +126,34 @@ void note_unclosed(Run& run, int32_t line, int code);
 // Address definition `index` was kept (before its counter moved on).
 void note_definition(Run& run, int32_t index);
 
-// The checks over the whole parsed header.
+// The blocks of the register list, as the check for overlapping blocks
+// reads them: told by the walk, read by check_parsed_header.
+class BlockRanges : public RegisterSink {
+ public:
+  struct Block {
+    uint64_t start, end;
+    int32_t definition;
+    int32_t source_line;
+    uint32_t name_pos, name_size;     // in names
+    uint32_t first_span, span_count;  // in spans, from the block's address
+    uint64_t declaration_size;
+  };
+  void block_begin(const RegisterBlock& block) override;
+  void line(const RegisterLine&) override {}
+  bool wants_spans() const override { return true; }
+
+  std::vector<Block> blocks;
+  std::vector<RegisterSpan> spans;
+  std::string names;
+
+ private:
+  // Where each aggregate's spans are kept: they are the same for all its blocks.
+  std::unordered_map<int32_t, uint32_t> kept_;
+};
+
+// The checks over the whole parsed header; `blocks` are those of its
+// register list. Without them, the blocks are found first.
+void check_parsed_header(Run& run, const BlockRanges& blocks);
 void check_parsed_header(Run& run);
 // The run wrote no line: why.
 void note_nothing_written(Run& run);

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "parser/layout.h"
-#include "writer/writer.h"
-
 namespace iodef {
 
 namespace {
@@ -87,7 +84,7 @@ inline char* put_literal(char* p, const char (&s)[N]) {
 }
 
 // The end of a line for `attr` from the run's option texts.
-void make_end(LineEnd& end, const std::string& attr, const std::string& flag) {
+void make_end(LineEnd& end, std::string_view attr, std::string_view flag) {
   end.bytes.assign(1, ',');
   end.bytes += attr;
   end.bytes += ',';
@@ -97,21 +94,14 @@ void make_end(LineEnd& end, const std::string& attr, const std::string& flag) {
   if (end.bytes.size() < LineEnd::kPadded) end.bytes.resize(LineEnd::kPadded, '\0');
 }
 
-const LineEnd& line_end(Run& run, bool bit_field) {
-  LineEnd& end = bit_field ? run.writer.bit_end : run.writer.port_end;
-  if (end.size == 0) [[unlikely]]
-    prepare_line_forms(run);
-  return end;
-}
-
 // Reserves room for a line naming `prefix`, `head`, `joint` and `name` and
 // writes "IoAdd(" and the name field: the name and a comma, padded to 12
 // columns, then the field's own comma.
-inline char* begin_line(Run& run, const LineEnd& end, std::string_view prefix,
+inline char* begin_line(TextOutput& out, const LineEnd& end, std::string_view prefix,
                         std::string_view head, std::string_view joint, std::string_view name,
                         long long index) {
-  char* p = run.output->reserve(prefix.size() + head.size() + joint.size() + name.size() +
-                                end.size + kFixedRoom);
+  char* p =
+      out.reserve(prefix.size() + head.size() + joint.size() + name.size() + end.size + kFixedRoom);
   p = put_literal(p, "IoAdd(");
   char* const start = p;
   // The padding first: the name is written over it.
@@ -162,51 +152,29 @@ inline char* put_binary_mask(char* p, uint32_t value) {
 
 // Ends the line: the attribute, the display flag and the fixed close, then
 // hands the line to the output.
-inline void end_line(Run& run, char* p, const LineEnd& end) {
+inline void end_line(TextOutput& out, char* p, const LineEnd& end) {
   if (end.size <= LineEnd::kPadded) [[likely]] {
     std::memcpy(p, end.bytes.data(), LineEnd::kPadded);
   } else {
     std::memcpy(p, end.bytes.data(), end.size);
   }
-  run.output->commit(p + end.size);
+  out.commit(p + end.size);
 }
 
-// Tells the run's listener of a line just written: `prefix`, `head`,
-// `joint` and `name`, and "[index]" for index >= 0, make its name.
-[[gnu::noinline]] void list_line(Run& run, std::string_view prefix, std::string_view head,
-                                 std::string_view joint, std::string_view name, long long index,
-                                 uint32_t address, uint32_t mask, int32_t width, bool bit_field) {
-  std::string full(prefix);
-  full += head;
-  full += joint;
-  full += name;
-  if (index >= 0) {
-    full += '[';
-    full += std::to_string(index);
-    full += ']';
-  }
-  run.writer.listener->line_written(
-      ListedLine{run.tables.line(run.writer.line_record), full, address, mask, width, bit_field});
-}
-
-inline void hex_line(Run& run, std::string_view head, std::string_view joint, std::string_view name,
-                     long long index, uint32_t address, uint32_t mask, int32_t width) {
-  const LineEnd& end = line_end(run, false);
-  char* p = begin_line(run, end, run.writer.element_prefix, head, joint, name, index);
+inline void hex_line(TextOutput& out, const LineEnd& end, const LineName& n, std::string_view joint,
+                     uint32_t address, uint32_t mask, int32_t width) {
+  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, n.index);
   p = put_hex8(p, address);
   *p++ = ',';
   p = put_hex8(p, mask);
   *p++ = ',';
   p = put_width(p, width);
-  end_line(run, p, end);
-  if (run.writer.listener) [[unlikely]]
-    list_line(run, run.writer.element_prefix, head, joint, name, index, address, mask, width,
-              false);
+  end_line(out, p, end);
 }
-inline void fixed_line(Run& run, std::string_view head, std::string_view joint,
-                       std::string_view name, uint32_t address, int bits) {
-  const LineEnd& end = line_end(run, false);
-  char* p = begin_line(run, end, run.writer.element_prefix, head, joint, name, -1);
+
+inline void fixed_line(TextOutput& out, const LineEnd& end, const LineName& n,
+                       std::string_view joint, uint32_t address, int bits) {
+  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, -1);
   p = put_hex8(p, address);
   if (bits == 32) {
     p = put_literal(p, ",0xffffffff,32");
@@ -215,18 +183,42 @@ inline void fixed_line(Run& run, std::string_view head, std::string_view joint,
   } else {
     p = put_literal(p, ",0x000000ff, 8");
   }
-  end_line(run, p, end);
-  if (run.writer.listener) [[unlikely]] {
-    const int32_t width = bits == 32 || bits == 16 ? bits : 8;
-    list_line(run, run.writer.element_prefix, head, joint, name, -1, address, full_mask(width),
-              width, false);
-  }
+  end_line(out, p, end);
+}
+
+inline void binary_line(TextOutput& out, const LineEnd& end, const LineName& n,
+                        std::string_view joint, uint32_t address, uint32_t mask, int32_t width) {
+  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, n.index);
+  p = put_hex8(p, address);
+  p = put_literal(p, ",0n");
+  p = put_binary_mask(p, mask);
+  *p++ = ',';
+  p = put_width(p, width);
+  end_line(out, p, end);
 }
 }  // namespace
 
-void prepare_line_forms(Run& run) {
-  make_end(run.writer.port_end, run.port_attr, run.display_flag);
-  make_end(run.writer.bit_end, run.bit_attr, run.display_flag);
+IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view bit_attr,
+                   std::string_view display_flag)
+    : out_(out) {
+  make_end(port_end_, port_attr, display_flag);
+  make_end(bit_end_, bit_attr, display_flag);
+}
+
+void IoWriter::line(const RegisterLine& l) {
+  const std::string_view joint = l.name.joined ? "_" : "";
+  switch (l.form) {
+    case LineForm::kHexMask:
+      hex_line(out_, port_end_, l.name, joint, l.address, l.mask, l.width);
+      break;
+    case LineForm::kBinaryMask:
+      binary_line(out_, bit_end_, l.name, joint, l.address, l.mask, l.width);
+      break;
+    case LineForm::kFixedMask:
+      fixed_line(out_, port_end_, l.name, joint, l.address, l.width);
+      break;
+  }
+  stopped_ = out_.failed();
 }
 
 void append_binary_mask(std::string& s, uint32_t value) {
@@ -238,40 +230,6 @@ std::string binary_mask_text(uint32_t value) {
   std::string s;
   append_binary_mask(s, value);
   return s;
-}
-
-void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
-                    uint32_t mask, int32_t width) {
-  hex_line(run, {}, {}, name, index, address, mask, width);
-}
-
-void write_joined_hex_line(Run& run, std::string_view head, std::string_view name, uint32_t address,
-                           uint32_t mask, int32_t width) {
-  hex_line(run, head, "_", name, -1, address, mask, width);
-}
-
-void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
-                       int32_t width) {
-  // Bit fields keep their bare names, in every element of an array too.
-  const LineEnd& end = line_end(run, true);
-  char* p = begin_line(run, end, {}, {}, {}, name, -1);
-  p = put_hex8(p, address);
-  p = put_literal(p, ",0n");
-  p = put_binary_mask(p, mask);
-  *p++ = ',';
-  p = put_width(p, width);
-  end_line(run, p, end);
-  if (run.writer.listener) [[unlikely]]
-    list_line(run, {}, {}, {}, name, -1, address, mask, width, true);
-}
-
-void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits) {
-  fixed_line(run, {}, {}, name, address, bits);
-}
-
-void write_joined_fixed_line(Run& run, std::string_view head, std::string_view name,
-                             uint32_t address, int bits) {
-  fixed_line(run, head, "_", name, address, bits);
 }
 
 }  // namespace iodef

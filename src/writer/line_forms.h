@@ -1,4 +1,5 @@
-// The five line forms of the I/O definition file.
+// The five line forms of the I/O definition file, and the writer that puts
+// the register list's lines in them.
 #ifndef IODEFCONV_WRITER_LINE_FORMS_H_
 #define IODEFCONV_WRITER_LINE_FORMS_H_
 
@@ -6,33 +7,41 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "driver/text_file.h"
+#include "layout/register_list.h"
 
 namespace iodef {
 
-// Hex-mask form: a plain member or an array element. `name` is the bare name;
-// `index` >= 0 appends "[index]" to it. This form and the fixed-mask form
-// put the writer's element prefix in front of the name.
-void write_hex_line(Run& run, std::string_view name, long long index, uint32_t address,
-                    uint32_t mask, int32_t width);
-// Hex-mask form named "HEAD_NAME" (behind the element prefix, as above).
-void write_joined_hex_line(Run& run, std::string_view head, std::string_view name, uint32_t address,
-                           uint32_t mask, int32_t width);
+// The end of every line of one attribute: ",ATTR,FLAG,2,0x00)" and CR LF,
+// made once for each run from its option texts. `bytes` is padded to at
+// least kPadded characters, so that a short end goes out in one fixed-size
+// copy.
+struct LineEnd {
+  static constexpr size_t kPadded = 32;
+  std::string bytes;
+  size_t size = 0;
+};
+
+// Formats each line it is told of into `out`: a hex-mask, binary-mask or
+// fixed-mask line. It stops once the output has failed.
+class IoWriter : public RegisterSink {
+ public:
+  // `port_attr` ends register lines, `bit_attr` bit-field lines; both are
+  // followed by `display_flag`.
+  IoWriter(TextOutput& out, std::string_view port_attr, std::string_view bit_attr,
+           std::string_view display_flag);
+  void line(const RegisterLine& line) override;
+
+ private:
+  TextOutput& out_;
+  LineEnd port_end_;
+  LineEnd bit_end_;
+};
+
 // Appends the 32 characters "0"/"1" of `value`, bit 31 first.
 void append_binary_mask(std::string& s, uint32_t value);
-
-// Binary-mask form: a named bit field.
-void write_binary_line(Run& run, std::string_view name, uint32_t address, uint32_t mask,
-                       int32_t width);
-// Fixed-mask form of a union register: bits is 8, 16 or 32.
-void write_fixed_line(Run& run, std::string_view name, uint32_t address, int bits);
-// Fixed-mask form named "HEAD_NAME".
-void write_joined_fixed_line(Run& run, std::string_view head, std::string_view name,
-                             uint32_t address, int bits);
-
-// Makes the ends of the lines from the run's option texts. The walk calls
-// it when it starts; a line form called before that makes them itself.
-void prepare_line_forms(Run& run);
+// 32 characters "0"/"1", bit 31 first.
+std::string binary_mask_text(uint32_t value);
 
 }  // namespace iodef
 

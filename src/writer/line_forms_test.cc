@@ -7,19 +7,30 @@
 
 #include "driver/conversion.h"
 #include "testing/scripted_messages.h"
-#include "writer/writer.h"
 
 namespace iodef {
 namespace {
 
-// A run whose lines go to a string.
+// An .io writer whose lines go to a string, fed one line at a time.
 class LineForms : public ::testing::Test {
  protected:
-  LineForms() {
-    run->port_attr = "0x07";
-    run->bit_attr = "0x0f";
-    run->display_flag = "true";
-    run->output = &text;
+  void write_hex_line(std::string_view name, long long index, uint32_t address, uint32_t mask,
+                      int32_t width) {
+    tell(LineForm::kHexMask, {}, false, name, index, address, mask, width);
+  }
+  void write_joined_hex_line(std::string_view head, std::string_view name, uint32_t address,
+                             uint32_t mask, int32_t width) {
+    tell(LineForm::kHexMask, head, true, name, -1, address, mask, width);
+  }
+  void write_binary_line(std::string_view name, uint32_t address, uint32_t mask, int32_t width) {
+    tell(LineForm::kBinaryMask, {}, false, name, -1, address, mask, width);
+  }
+  void write_fixed_line(std::string_view name, uint32_t address, int bits) {
+    tell(LineForm::kFixedMask, {}, false, name, -1, address, 0, bits);
+  }
+  void write_joined_fixed_line(std::string_view head, std::string_view name, uint32_t address,
+                               int bits) {
+    tell(LineForm::kFixedMask, head, true, name, -1, address, 0, bits);
   }
 
   // Everything written so far.
@@ -28,11 +39,35 @@ class LineForms : public ::testing::Test {
     return bytes;
   }
 
-  testing::ScriptedMessages messages;
-  std::unique_ptr<iodef::Run> run = std::make_unique<iodef::Run>(messages);
+  // The options; the writer takes them at its first line.
+  std::string port_attr = "0x07";
+  std::string bit_attr = "0x0f";
+  std::string display_flag = "true";
+  // In front of the names of register lines.
+  std::string element_prefix;
+
+ private:
+  void tell(LineForm form, std::string_view head, bool joined, std::string_view name,
+            long long index, uint32_t address, uint32_t mask, int32_t width) {
+    if (!io) io = std::make_unique<IoWriter>(text, port_attr, bit_attr, display_flag);
+    RegisterLine l;
+    // Bit fields have no element prefix.
+    if (form != LineForm::kBinaryMask) l.name.element_prefix = element_prefix;
+    l.name.head = head;
+    l.name.joined = joined;
+    l.name.tail = name;
+    l.name.index = index;
+    l.address = address;
+    l.mask = mask;
+    l.width = width;
+    l.form = form;
+    io->line(l);
+  }
+
   std::string bytes;
   MemorySink sink{bytes};
   TextOutput text{sink};
+  std::unique_ptr<IoWriter> io;
 };
 
 TEST_F(LineForms, NameAndCommaArePaddedToTwelveColumnsAndNeverCut) {
@@ -54,7 +89,7 @@ TEST_F(LineForms, NameAndCommaArePaddedToTwelveColumnsAndNeverCut) {
       {"BUF[10]", 12, "IoAdd(BUF[10][12],,0x00001000"},
   };
   for (const Case& c : cases) {
-    write_hex_line(*run, c.name, c.index, 0x1000, 0xff, 8);
+    write_hex_line(c.name, c.index, 0x1000, 0xff, 8);
   }
   std::string expected;
   for (const Case& c : cases) expected += c.expected + ",0x000000ff, 8,0x07,true,2,0x00)\r\n";
@@ -62,15 +97,15 @@ TEST_F(LineForms, NameAndCommaArePaddedToTwelveColumnsAndNeverCut) {
 }
 
 TEST_F(LineForms, EachFormWritesItsFieldsInOrder) {
-  write_hex_line(*run, "SCI0_SMR", -1, 0xffff81a0, 0xff, 8);
-  write_hex_line(*run, "CNT", -1, 0x80000000, 0xffffffff, 32);
-  write_binary_line(*run, "TIE", 0xffff81a2, 0x80, 8);
-  write_binary_line(*run, "CKS", 0x00fffff2, 0x0003, 16);  // width is the unit, not the field
-  write_binary_line(*run, "NONE", 0, 0, 8);
-  write_binary_line(*run, "ALL", 0xffffffff, 0xffffffff, 32);
-  write_fixed_line(*run, "P1DR", 0x00ffffd2, 8);
-  write_fixed_line(*run, "FRC", 0x00ffff92, 16);
-  write_fixed_line(*run, "TCNT", 0xffff8600, 32);
+  write_hex_line("SCI0_SMR", -1, 0xffff81a0, 0xff, 8);
+  write_hex_line("CNT", -1, 0x80000000, 0xffffffff, 32);
+  write_binary_line("TIE", 0xffff81a2, 0x80, 8);
+  write_binary_line("CKS", 0x00fffff2, 0x0003, 16);  // width is the unit, not the field
+  write_binary_line("NONE", 0, 0, 8);
+  write_binary_line("ALL", 0xffffffff, 0xffffffff, 32);
+  write_fixed_line("P1DR", 0x00ffffd2, 8);
+  write_fixed_line("FRC", 0x00ffff92, 16);
+  write_fixed_line("TCNT", 0xffff8600, 32);
   EXPECT_EQ(
       written(),
       "IoAdd(SCI0_SMR,   ,0xffff81a0,0x000000ff, 8,0x07,true,2,0x00)\r\n"
@@ -85,12 +120,12 @@ TEST_F(LineForms, EachFormWritesItsFieldsInOrder) {
 }
 
 TEST_F(LineForms, OptionStringsAreCopiedAsGiven) {
-  run->port_attr = "0x03";
-  run->bit_attr = "0x0b";
-  run->display_flag = "false";
-  write_hex_line(*run, "A", -1, 0, 0xff, 8);
-  write_binary_line(*run, "B", 0, 1, 8);
-  write_fixed_line(*run, "C", 0, 16);
+  port_attr = "0x03";
+  bit_attr = "0x0b";
+  display_flag = "false";
+  write_hex_line("A", -1, 0, 0xff, 8);
+  write_binary_line("B", 0, 1, 8);
+  write_fixed_line("C", 0, 16);
   EXPECT_EQ(
       written(),
       "IoAdd(A,          ,0x00000000,0x000000ff, 8,0x03,false,2,0x00)\r\n"
@@ -111,11 +146,11 @@ TEST_F(LineForms, NameFieldOfEveryLengthAndJoin) {
   for (size_t n = 0; n <= 40; ++n) {
     const std::string name = letters.substr(0, n);
     const std::string head = letters.substr(n % 7, n % 19);
-    write_hex_line(*run, name, -1, 0x10, 0xff, 8);
-    write_joined_hex_line(*run, head, name, 0x10, 0xff, 8);
-    write_binary_line(*run, name, 0x10, 1, 8);
-    write_fixed_line(*run, name, 0x10, 8);
-    write_joined_fixed_line(*run, head, name, 0x10, 8);
+    write_hex_line(name, -1, 0x10, 0xff, 8);
+    write_joined_hex_line(head, name, 0x10, 0xff, 8);
+    write_binary_line(name, 0x10, 1, 8);
+    write_fixed_line(name, 0x10, 8);
+    write_joined_fixed_line(head, name, 0x10, 8);
     const std::string hex = "0x000000ff, 8,0x07,true,2,0x00)\r\n";
     expected += field(name) + hex;
     expected += field(head + "_" + name) + hex;
@@ -128,11 +163,11 @@ TEST_F(LineForms, NameFieldOfEveryLengthAndJoin) {
 
 // The element prefix stands in front of the joined names too.
 TEST_F(LineForms, ElementPrefixComesFirst) {
-  run->writer.element_prefix = "MB[2]_";
-  write_joined_hex_line(*run, "CAN0", "CTRL", 0x20, 0xffff, 16);
-  write_joined_fixed_line(*run, "CAN0", "ID", 0x22, 32);
-  write_hex_line(*run, "BUF", 3, 0x24, 0xff, 8);
-  write_binary_line(*run, "EN", 0x20, 0x8000, 16);  // bit fields keep their bare names
+  element_prefix = "MB[2]_";
+  write_joined_hex_line("CAN0", "CTRL", 0x20, 0xffff, 16);
+  write_joined_fixed_line("CAN0", "ID", 0x22, 32);
+  write_hex_line("BUF", 3, 0x24, 0xff, 8);
+  write_binary_line("EN", 0x20, 0x8000, 16);  // bit fields keep their bare names
   EXPECT_EQ(written(),
             "IoAdd(MB[2]_CAN0_CTRL,,0x00000020,0x0000ffff,16,0x07,true,2,0x00)\r\n"
             "IoAdd(MB[2]_CAN0_ID,,0x00000022,0xffffffff,32,0x07,true,2,0x00)\r\n"
@@ -143,10 +178,10 @@ TEST_F(LineForms, ElementPrefixComesFirst) {
 
 // Option texts longer than the line end's usual room are copied whole.
 TEST_F(LineForms, LongOptionTexts) {
-  run->display_flag = std::string(40, 'f');
-  run->port_attr = "0x07" + std::string(30, '7');
-  write_hex_line(*run, "A", -1, 0, 0xff, 8);
-  write_binary_line(*run, "B", 0, 1, 8);
+  display_flag = std::string(40, 'f');
+  port_attr = "0x07" + std::string(30, '7');
+  write_hex_line("A", -1, 0, 0xff, 8);
+  write_binary_line("B", 0, 1, 8);
   EXPECT_EQ(written(), "IoAdd(A,          ,0x00000000,0x000000ff, 8,0x07" + std::string(30, '7') +
                            "," + std::string(40, 'f') +
                            ",2,0x00)\r\n"

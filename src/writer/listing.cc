@@ -35,29 +35,24 @@ std::string bit_range_text(uint32_t mask) {
   return "bits " + std::to_string(high) + "-" + std::to_string(low);
 }
 
-void Listing::line_written(const ListedLine& line) {
-  rows_.push_back(Row{line.source_line, line.address, line.mask, line.width, line.bit_field,
-                      std::string(line.name)});
-}
-
 std::string Listing::text() const {
-  if (rows_.empty()) return {};
+  if (lines().empty()) return {};
   int32_t last_line = 0;
-  for (const Row& r : rows_) last_line = std::max(last_line, r.source_line);
+  for (const Line& r : lines()) last_line = std::max(last_line, r.source_line);
   const size_t line_columns = std::max<size_t>(4, std::to_string(last_line).size());
   std::string out;
   put_right(out, "line", line_columns);
   out += "  address     width  mask        name\n";
-  for (const Row& r : rows_) {
+  for (const Line& r : lines()) {
     put_right(out, r.source_line > 0 ? std::to_string(r.source_line) : "-", line_columns);
     out += "  ";
     out += hex8(r.address);
     out += "  ";
     put_right(out, std::to_string(r.width), 5);
     out += "  ";
-    put_left(out, r.bit_field ? bit_range_text(r.mask) : hex8(r.mask), 10);
+    put_left(out, r.form == LineForm::kBinaryMask ? bit_range_text(r.mask) : hex8(r.mask), 10);
     out += "  ";
-    out += r.name;
+    out += name(r);
     out += '\n';
   }
   return out;

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "writer/writer_state.h"
+#include "layout/register_list.h"
 
 namespace iodef {
 
@@ -22,24 +21,11 @@ namespace iodef {
 //
 // The mask of a bit field is given as the bits it covers; names are the
 // header's bytes as they are. Columns are aligned; the name comes last.
-class Listing : public LineListener {
+class Listing : public RegisterList {
  public:
-  void line_written(const ListedLine& line) override;
   // The table with its heading; empty when no line was written.
   std::string text() const;
-  size_t rows() const { return rows_.size(); }
-  void clear() { rows_.clear(); }
-
- private:
-  struct Row {
-    int32_t source_line;
-    uint32_t address;
-    uint32_t mask;
-    int32_t width;
-    bool bit_field;
-    std::string name;
-  };
-  std::vector<Row> rows_;
+  size_t rows() const { return lines().size(); }
 };
 
 // "bit 7", "bits 7-5": the bits of a bit field's mask, when they are one

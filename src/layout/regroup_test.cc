@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "writer/writer_test_util.h"
+#include "layout/walk_test_util.h"
 
 namespace iodef {
 namespace {
 
-using writer_test::convert_lines;
-using writer_test::names_of;
-using writer_test::placed;
+using walk_test::convert_lines;
+using walk_test::names_of;
+using walk_test::placed;
 using Lines = std::vector<std::string>;
 
 // One-bit fields named prefix+from down to prefix+to, one a line.

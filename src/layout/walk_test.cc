@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "layout/walk_test_util.h"
 #include "testing/scripted_messages.h"
 #include "writer/writer.h"
-#include "writer/writer_test_util.h"
 
 namespace iodef {
 namespace {
 
-using writer_test::convert_lines;
-using writer_test::kH8;
-using writer_test::kSh;
-using writer_test::names_of;
-using writer_test::placed;
+using walk_test::convert_lines;
+using walk_test::kH8;
+using walk_test::kSh;
+using walk_test::names_of;
+using walk_test::placed;
 using Lines = std::vector<std::string>;
 
 // The union's line is as wide as the union: its largest member decides.

@@ -1,7 +1,7 @@
 // Helpers for the writer's tests: convert a header held in memory and look
 // at the lines it gives.
-#ifndef IODEFCONV_WRITER_WRITER_TEST_UTIL_H_
-#define IODEFCONV_WRITER_WRITER_TEST_UTIL_H_
+#ifndef IODEFCONV_LAYOUT_WALK_TEST_UTIL_H_
+#define IODEFCONV_LAYOUT_WALK_TEST_UTIL_H_
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "driver/conversion.h"
 #include "testing/scripted_messages.h"
 
-namespace iodef::writer_test {
+namespace iodef::walk_test {
 
 inline constexpr int kSh = 0;
 inline constexpr int kH8 = 1;
@@ -62,6 +62,6 @@ inline std::vector<std::string> placed(const std::vector<std::string>& lines) {
   return out;
 }
 
-}  // namespace iodef::writer_test
+}  // namespace iodef::walk_test
 
-#endif  // IODEFCONV_WRITER_WRITER_TEST_UTIL_H_
+#endif  // IODEFCONV_LAYOUT_WALK_TEST_UTIL_H_

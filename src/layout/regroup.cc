@@ -1,8 +1,9 @@
 // Union view grouping: a register written as two halves gets each half
-// followed by the bit fields that belong to it.
+// followed by the bit fields that belong to it. The records are moved in the
+// walk's own copies.
 #include <cstdint>
 
-#include "writer/writer.h"
+#include "layout/walk_state.h"
 
 namespace iodef {
 
@@ -20,9 +21,9 @@ bool skipped(std::string_view name, const MemberRecord& m, bool very_first) {
 }
 }  // namespace
 
-void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limit) {
+void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit) {
   if (!toggle) return;
-  Tables& t = run.tables;
+  WalkRecords& t = w.records;
   const std::string_view f = kFirstHalf[position];
   const std::string_view s = kSecondHalf[position];
   const std::string_view n0 = t.text(t.member(r).name);
@@ -33,7 +34,6 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limi
   // the pair (`limit`, its end marker), or up to the end-of-statement
   // separator when the walk is inside no union. Nothing at or past it is
   // counted, marked or moved, so one union's bits never go to another.
-  WriterState& w = run.writer;
   if (limit >= 0) {
     if (w.sep_at != limit || r < w.sep_from) {
       w.sep_from = r;
@@ -42,7 +42,7 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limi
     }
   } else if (!(r >= w.sep_from && r < w.sep_at)) {
     int32_t sep = r;
-    while (sep < t.index_b && t.member(sep).kind() != kKindEndStatement) ++sep;
+    while (sep < t.used() && t.member(sep).kind() != kKindEndStatement) ++sep;
     w.sep_from = r;
     w.sep_at = sep;
     w.no_bits_from = sep;
@@ -95,20 +95,20 @@ void regroup_halves(Run& run, int32_t r, bool toggle, int position, int32_t limi
   }
   if (end < 0) return;
   for (int32_t k = start; k <= stop; ++k) {
-    MemberRecord& m = t.member_at(k);
-    if (m.name.empty() && m.bit_width == 0) m.bit_width = 1;
+    const MemberRecord& m = t.member(k);
+    if (m.name.empty() && m.bit_width == 0) t.member_at(k).bit_width = 1;
   }
 
   w.no_bits_from = sep;  // records move and bit widths change below
-  w.saved_half = t.load_member(second);
-  t.copy_member(second, first);
-  for (int32_t m = first + 1; m < end; ++m) t.copy_member(m - 1, m);
+  const WalkRecords::Copy saved = t.load(second);
+  t.store(second, t.load(first));
+  for (int32_t m = first + 1; m < end; ++m) t.store(m - 1, t.load(m));
 
   // A filler across the boundary between the groups changes no mask: every
   // field already lies in its own unit where the compiler puts it (a field
   // that does not fit in the rest of a unit starts the next one), so the
   // fields after it need no moving.
-  t.store_member(end - 1 < first ? first : end - 1, w.saved_half);
+  t.store(end - 1 < first ? first : end - 1, saved);
 }
 
 }  // namespace iodef

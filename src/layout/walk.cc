@@ -1,0 +1,287 @@
+// The register walk: the blocks of the address definitions and their
+// lines, union registers made here, plain members handed on.
+#include "layout/walk.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "layout/walk_state.h"
+#include "parser/parser_state.h"
+
+namespace iodef {
+
+namespace {
+
+bool is_aggregate(const MemberRecord& m) {
+  return m.kind() == kKindStruct || m.kind() == kKindUnion;
+}
+
+bool is_body_aggregate(const WalkRecords& t, int32_t r) {
+  return is_aggregate(t.member(r)) && t.extra(r).type_ref() == -1;
+}
+
+// The line of a union register, named after the definition and the union.
+void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent) {
+  WalkRecords& t = w.records;
+  std::string& v = w.union_name;
+  union_register_name(w, r, parent, v);
+  if (v.empty()) return;  // a union closed with a view name, or an unnamed reference
+  const std::string_view d = w.definition;
+  const bool own = v == d;  // the definition names the union itself
+  if (own) {
+    // The union is known by this name from now on.
+    if (t.instance_name(r) != v) t.rename(r, v);
+    w.view_prefix = v;
+    if (t.member(r).register_group) return;
+  } else {
+    w.view_prefix = t.instance_name(r);
+  }
+  const MemberRecord& m = t.member(r);
+  if (m.has_halves) return;
+  // The line is as wide as the union (its size in bytes); a union larger
+  // than 4 bytes still takes the 32-bit form.
+  const int32_t bytes = m.width;
+  const int bits = bytes > 2 ? 32 : bytes == 2 ? 16 : 8;
+  RegisterLine l;
+  l.name.element_prefix = w.element_prefix;
+  if (!own) {
+    l.name.head = d;
+    l.name.joined = true;
+  }
+  l.name.tail = v;
+  l.address = base + static_cast<uint32_t>(m.offset);
+  l.mask = bits == 32 ? 0xffffffffu : bits == 16 ? 0xffffu : 0xffu;
+  l.width = bits;
+  l.form = LineForm::kFixedMask;
+  l.kind = LineKind::kRegister;
+  l.source_line = t.line(r);
+  w.tell(l);
+}
+
+void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, int nesting);
+
+// Walks `elements` copies of an aggregate, element k at
+// base + (k - 1) * `size`. Elements from the second on put "NAME[k]_" in
+// front of every register line's name. `walk` walks one element at the
+// base it is given.
+template <typename WalkOne>
+void walk_elements(WalkState& w, uint32_t base, std::string_view name, int32_t size,
+                   int32_t elements, WalkOne walk) {
+  std::string& prefix = w.element_prefix;
+  const size_t outer = prefix.size();
+  for (int32_t k = 1; k <= elements && !w.stopped(); ++k) {
+    if (k >= 2) {
+      prefix.resize(outer);
+      prefix.append(name);
+      prefix += '[';
+      prefix += std::to_string(k);
+      prefix += "]_";
+    }
+    const uint64_t before = w.lines;
+    walk(base + static_cast<uint32_t>(k - 1) * static_cast<uint32_t>(size));
+    // An element that gives no line is followed by more that give none:
+    // stop rather than count through them.
+    if (w.lines == before) break;
+  }
+  prefix.resize(outer);
+}
+
+// A member of a known struct or union type: that aggregate, walked at the
+// member's address.
+void walk_reference(WalkState& w, uint32_t base, int32_t r, int nesting) {
+  WalkRecords& t = w.records;
+  const MemberRecord& m = t.member(r);
+  const int32_t target = t.extra(r).type_ref();
+  if (target < 0 || target >= t.used()) return;
+  const std::vector<int32_t>& open = w.open_walks;
+  // A type referred to inside itself (directly or through other types), or
+  // deeper nesting than any real header has, gives nothing here instead of
+  // recursing without end.
+  if (std::find(open.begin(), open.end(), target) != open.end()) return;
+  if (nesting >= kMaxNesting) return;
+  t.member_at(target).expanded = 1;
+  // The aggregate's records count their offsets from the top-level
+  // statement that declared them; the member places the aggregate itself.
+  const uint32_t at =
+      base + static_cast<uint32_t>(m.offset) - static_cast<uint32_t>(t.member(target).offset);
+  const std::string name(t.text(m.name));
+  walk_elements(w, at, name, t.member(target).width, t.elements(r),
+                [&](uint32_t b) { walk_records(w, b, target, r, nesting + 1); });
+}
+
+// The walk itself. `open_walks` holds the aggregates the walk is inside at
+// this point: each aggregate with a body from its record to its end marker,
+// and the start of a walk that does not begin at such a record.
+void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, int nesting) {
+  WalkRecords& t = w.records;
+  std::vector<int32_t>& open = w.open_walks;
+  const size_t outer = open.size();
+  if (!is_body_aggregate(t, first)) open.push_back(first);
+  const size_t floor = open.size();
+  // A walk that starts at an aggregate inside another one (entered through
+  // a member, or a definition naming an inner tag) walks that aggregate
+  // only: it ends at the aggregate's own end marker. A walk of a top-level
+  // aggregate goes on to the end of its statement.
+  const bool top_level = first == 0 || t.member(first - 1).kind() == kKindEndStatement;
+  const bool own_end = is_body_aggregate(t, first) && (parent != kNoParent || !top_level);
+  int depth = 0;
+  // Once the sink takes no more lines, the walk stops there instead of
+  // making lines that go nowhere.
+  for (int32_t r = first; r >= 0 && r < t.used() && !w.stopped(); ++r) {
+    const MemberRecord& m = t.member(r);
+    if (m.kind() == kKindEndStatement) break;
+    if (m.kind() == kKindEndAggregate) {
+      // A walk that began inside an aggregate meets more end markers than
+      // records it opened.
+      if (open.size() > floor) open.pop_back();
+      if (own_end && --depth == 0) break;
+      continue;
+    }
+    if (is_aggregate(m)) {
+      // One look-up of the aggregate's fields kept apart serves the steps below.
+      const bool reference = t.extra(r).type_ref() != -1;
+      if (r != first && !reference && t.elements(r) > 1) {
+        // An array of an aggregate declared with its body: each element in
+        // turn, then on past the aggregate's records.
+        const int32_t last = t.end_of_aggregate(r);
+        const std::string name(t.instance_name(r));
+        walk_elements(w, base, name, m.width, t.elements(r),
+                      [&](uint32_t b) { walk_records(w, b, r, parent, nesting + 1); });
+        r = last;
+        continue;
+      }
+      const bool is_union = m.kind() == kKindUnion;
+      // The grouping of halves starts afresh in every union.
+      if (is_union) w.pair_toggle = true;
+      if (!reference) {
+        ++depth;
+        open.push_back(r);
+      }
+      if (is_union) union_register_line(w, base, r, parent);
+      if (reference) walk_reference(w, base, r, nesting);
+      continue;
+    }
+    walk_member(w, base, r);
+  }
+  open.resize(outer);
+}
+
+// The spans of each aggregate that places a block, made once for all its
+// blocks, from the tables as the parser left them.
+class SpanCache {
+ public:
+  // The spans of the block at `first`, and the records of its declaration.
+  std::span<const RegisterSpan> of(const Tables& t, int32_t first, uint64_t& declaration_size) {
+    auto [it, added] = at_.try_emplace(first);
+    Kept& k = it->second;
+    if (added) {
+      k.first = spans_.size();
+      k.declaration_size = static_cast<uint64_t>(t.end_of_aggregate(first) - first) + 1;
+      make(t, first);
+      k.count = spans_.size() - k.first;
+    }
+    declaration_size = k.declaration_size;
+    return std::span<const RegisterSpan>(spans_).subspan(k.first, k.count);
+  }
+
+ private:
+  // The block's direct members but fillers, each nested aggregate as a whole.
+  void make(const Tables& t, int32_t first) {
+    const int32_t last = t.end_of_aggregate(first);
+    const uint64_t top = static_cast<uint32_t>(t.member(first).offset);
+    for (int32_t r = first + 1; r < last; ++r) {
+      const MemberRecord& m = t.member(r);
+      const int32_t kind = m.kind();
+      if (kind == kKindEndAggregate || kind == kKindEndStatement) continue;
+      uint64_t size;
+      std::string_view name = t.text(m.name);
+      if (kind == kKindStruct || kind == kKindUnion) {
+        const int32_t target = t.extra(r).type_ref();
+        if (target >= 0) {
+          size = static_cast<uint32_t>(t.member(target).width);
+        } else {
+          size = static_cast<uint32_t>(m.width);
+          name = t.text(t.extra(r).instance_name);
+          r = t.end_of_aggregate(r);
+        }
+        // The elements of the record the aggregate ends at: the old check's
+        // reading, kept so that its results stay the same.
+        size *= static_cast<uint64_t>(t.elements(r));
+      } else {
+        size = static_cast<uint64_t>(m.width > 0 ? m.width / 8 : 0) *
+               static_cast<uint64_t>(m.count > 0 ? m.count : 1);
+      }
+      if (size == 0 || name.starts_with("wk")) continue;
+      spans_.push_back({static_cast<uint32_t>(m.offset) - top, size});
+    }
+  }
+
+  struct Kept {
+    size_t first = 0;
+    size_t count = 0;
+    uint64_t declaration_size = 0;
+  };
+  std::unordered_map<int32_t, Kept> at_;
+  std::vector<RegisterSpan> spans_;
+};
+
+}  // namespace
+
+void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
+  WalkState w(t, sink);
+  const bool spans = sink.wants_spans();
+  SpanCache cache;
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    if (a.width != 0) continue;  // a single register or a pointer: no block
+    const int32_t e = t.find_tag(t.text(a.tag));
+    if (e < 0) continue;
+    const int32_t first = t.type(e).member_index;
+    RegisterBlock block;
+    block.name = t.text(a.name);
+    block.tag = t.text(a.tag);
+    block.address = a.address;
+    block.definition = i;
+    if (static_cast<size_t>(i) < options.definition_lines.size()) {
+      block.source_line = options.definition_lines[static_cast<size_t>(i)];
+    }
+    if (is_aggregate(t.member(first))) {
+      block.aggregate = first;
+      block.size = static_cast<uint64_t>(static_cast<uint32_t>(t.member(first).width)) *
+                   static_cast<uint64_t>(t.elements(first));
+      if (spans) block.spans = cache.of(t, first, block.declaration_size);
+    }
+    sink.block_begin(block);
+    if (options.lines && !sink.stopped()) {
+      w.definition = block.name;
+      // A tag declared inside another aggregate counts its offsets from the
+      // top-level statement around it; the definition places the tag's own
+      // aggregate.
+      const MemberRecord& agg = w.records.member(first);
+      const bool body = is_body_aggregate(w.records, first);
+      walk_block(w, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first, kNoParent);
+    }
+    sink.block_end();
+  }
+}
+
+void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent) {
+  walk_records(w, base, first, parent, 0);
+}
+
+void union_register_name(const WalkState& w, int32_t r, int32_t parent, std::string& out) {
+  const WalkRecords& t = w.records;
+  const MemberRecord& m = t.member(r);
+  out.assign(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
+                                               : t.instance_name(r));
+  if (out.starts_with("un_")) {
+    // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
+    // separates tokens), so upper-casing byte by byte is exact here.
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    out.erase(0, 3);
+  }
+}
+
+}  // namespace iodef

@@ -1,0 +1,31 @@
+// The register walk: turns the declaration tables into the register list,
+// block by block, and tells a sink of it as it goes. The tables are only
+// read; what the walk rearranges or names on its way (the grouping of union
+// halves, names of union registers, aggregates met through a member) it
+// keeps in working copies of its own, for the rest of the walk.
+#ifndef IODEFCONV_LAYOUT_WALK_H_
+#define IODEFCONV_LAYOUT_WALK_H_
+
+#include <cstdint>
+#include <span>
+
+#include "layout/register_list.h"
+#include "parser/tables.h"
+
+namespace iodef {
+
+struct WalkOptions {
+  // The header line of each address definition, by its index (for the
+  // blocks' source lines); definitions past its end have line 0.
+  std::span<const int32_t> definition_lines;
+  // False: only the blocks are told of, without their lines.
+  bool lines = true;
+};
+
+// Tells `sink` of every address definition that places a block of a known
+// tag, in order, and of the block's lines.
+void walk_definitions(const Tables& tables, RegisterSink& sink, const WalkOptions& options = {});
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_LAYOUT_WALK_H_

@@ -1,0 +1,83 @@
+// The walk's working state, for one walk over all definitions of a run,
+// and the steps that share it (walk.cc, member.cc, regroup.cc).
+#ifndef IODEFCONV_LAYOUT_WALK_STATE_H_
+#define IODEFCONV_LAYOUT_WALK_STATE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/register_list.h"
+#include "layout/walk_records.h"
+
+namespace iodef {
+
+inline constexpr int32_t kNoParent = -1;
+
+struct WalkState {
+  WalkState(const Tables& t, RegisterSink& s) : records(t), sink(s) {}
+
+  WalkRecords records;
+  RegisterSink& sink;
+  // Lines told so far.
+  uint64_t lines = 0;
+
+  // The definition whose block is being walked: its name.
+  std::string_view definition;
+  // Name of the union register met last; names the halves H and L.
+  std::string view_prefix;
+  bool pair_toggle = true;
+  // Aggregate records the walk is inside, to stop a tag that refers to
+  // itself from recursing without end.
+  std::vector<int32_t> open_walks;
+  // In front of every register line's name while elements 2, 3, ... of an
+  // array of aggregates are walked: "MB[2]_", or "A[2]_B[3]_" for an array
+  // inside an array element.
+  std::string element_prefix;
+  // The union register name being made.
+  std::string union_name;
+
+  // The grouping of halves looks ahead to the end of the block for every
+  // pair; these remember what it found, so that a block of many registers
+  // is not searched again for each of them. Records [sep_from, sep_at) hold
+  // no end-of-statement separator and sep_at is one; records
+  // [no_bits_from, sep_at) hold no bit width. Only a regrouping that moves
+  // records can change the latter, and it resets it.
+  int32_t sep_from = -1;
+  // The union record whose end marker union_end holds.
+  int32_t union_end_of = -1;
+  int32_t union_end = -1;
+  int32_t sep_at = -1;
+  int32_t no_bits_from = -1;
+
+  void tell(const RegisterLine& line) {
+    sink.line(line);
+    ++lines;
+  }
+  bool stopped() const { return sink.stopped(); }
+};
+
+// Walks the records from `first` to the end of the block at `base`.
+void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent);
+
+// The register name of union record r ("un_" tags upper-cased, prefix cut),
+// into `out`.
+void union_register_name(const WalkState& w, int32_t r, int32_t parent, std::string& out);
+
+// The lines of one plain member record.
+void walk_member(WalkState& w, uint32_t base, int32_t r);
+
+// The elements of array record r from dimension d on, named after `name`,
+// at the running address `address`.
+void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_t& address);
+
+// Reorders a union's records (the walk's copies) so that each half is
+// followed by its bits. `limit`: the end marker of the union that holds
+// record r, or -1 when the walk is inside no union (the block's separator
+// bounds the search then).
+void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit = -1);
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_LAYOUT_WALK_STATE_H_
