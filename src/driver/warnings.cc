@@ -124,11 +124,11 @@ struct Range {
 };
 
 // The bytes of the block's own registers, in order.
-void register_ranges(const BlockRanges& list, const BlockRanges::Block& b,
+void register_ranges(const Tables& t, const BlockRanges::Block& b, std::vector<RegisterSpan>& spans,
                      std::vector<Range>& out) {
+  block_registers(t, b.aggregate, spans);
   out.clear();
-  for (uint32_t i = 0; i < b.span_count; ++i) {
-    const RegisterSpan& s = list.spans[b.first_span + i];
+  for (const RegisterSpan& s : spans) {
     const uint64_t at = b.start + s.start;
     out.push_back({at, at + s.size});
   }
@@ -348,11 +348,7 @@ void BlockRanges::block_begin(const RegisterBlock& b) {
   k.name_pos = static_cast<uint32_t>(names.size());
   k.name_size = static_cast<uint32_t>(b.name.size());
   names += b.name;
-  auto [at, added] = kept_.try_emplace(b.aggregate, static_cast<uint32_t>(spans.size()));
-  if (added) spans.insert(spans.end(), b.spans.begin(), b.spans.end());
-  k.first_span = at->second;
-  k.span_count = static_cast<uint32_t>(b.spans.size());
-  k.declaration_size = b.declaration_size;
+  k.aggregate = b.aggregate;
   blocks.push_back(k);
 }
 
@@ -375,6 +371,8 @@ void check_overlaps(Run& run, const BlockRanges& list) {
   // neither holds the other and registers of both take the same bytes.
   std::vector<const ListBlock*> open;  // blocks that reach past the current start
   std::vector<Range> ranges_a, ranges_b;
+  std::vector<RegisterSpan> spans;
+  const Tables& t = run.tables;
   // Everything looked at (blocks in the open list, pairs, the declarations
   // of the blocks compared) counts against one budget, so that no input can
   // make this check slow; past it, no more overlaps are looked for.
@@ -387,7 +385,9 @@ void check_overlaps(Run& run, const BlockRanges& list) {
     budget -= n;
     return true;
   };
-  auto cost_of = [](const ListBlock& b) { return static_cast<size_t>(b.declaration_size); };
+  auto cost_of = [&](const ListBlock& b) {
+    return static_cast<size_t>(declaration_size(t, b.aggregate));
+  };
   for (const ListBlock* bp : blocks) {
     const ListBlock& b = *bp;
     if (!spend(open.size() + 1)) break;
@@ -397,9 +397,9 @@ void check_overlaps(Run& run, const BlockRanges& list) {
       if (!spend(1)) break;
       if (a->end >= b.end || b.start == a->start) continue;  // one holds the other
       if (!spend(2 * cost_of(*a) + (have_b ? 0 : 2 * cost_of(b)))) break;
-      register_ranges(list, *a, ranges_a);
+      register_ranges(t, *a, spans, ranges_a);
       if (!have_b) {
-        register_ranges(list, b, ranges_b);
+        register_ranges(t, b, spans, ranges_b);
         have_b = true;
       }
       if (!collide(ranges_a, ranges_b)) continue;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "layout/register_list.h"
@@ -134,21 +133,14 @@ class BlockRanges : public RegisterSink {
     uint64_t start, end;
     int32_t definition;
     int32_t source_line;
-    uint32_t name_pos, name_size;     // in names
-    uint32_t first_span, span_count;  // in spans, from the block's address
-    uint64_t declaration_size;
+    uint32_t name_pos, name_size;  // in names
+    int32_t aggregate;
   };
   void block_begin(const RegisterBlock& block) override;
   void line(const RegisterLine&) override {}
-  bool wants_spans() const override { return true; }
 
   std::vector<Block> blocks;
-  std::vector<RegisterSpan> spans;
   std::string names;
-
- private:
-  // Where each aggregate's spans are kept: they are the same for all its blocks.
-  std::unordered_map<int32_t, uint32_t> kept_;
 };
 
 // The checks over the whole parsed header; `blocks` are those of its

@@ -49,11 +49,6 @@ void SinkFan::block_end() {
   for (RegisterSink* s : sinks_) s->block_end();
 }
 
-bool SinkFan::wants_spans() const {
-  return std::any_of(sinks_.begin(), sinks_.end(),
-                     [](const RegisterSink* s) { return s->wants_spans(); });
-}
-
 uint32_t RegisterList::add_text(std::string_view s) {
   const uint32_t pos = static_cast<uint32_t>(names_.size());
   names_.append(s);
@@ -72,20 +67,6 @@ void RegisterList::block_begin(const RegisterBlock& b) {
   k.definition = b.definition;
   k.aggregate = b.aggregate;
   k.first_line = static_cast<uint32_t>(lines_.size());
-  k.first_span = static_cast<uint32_t>(spans_.size());
-  k.span_count = static_cast<uint32_t>(b.spans.size());
-  k.declaration_size = b.declaration_size;
-  if (keep_spans_) {
-    auto kept = span_starts_.find(b.aggregate);
-    if (b.aggregate >= 0 && kept != span_starts_.end()) {
-      k.first_span = kept->second;
-    } else {
-      if (b.aggregate >= 0) span_starts_.emplace(b.aggregate, k.first_span);
-      spans_.insert(spans_.end(), b.spans.begin(), b.spans.end());
-    }
-  } else {
-    k.span_count = 0;
-  }
   blocks_.push_back(k);
 }
 
@@ -132,8 +113,6 @@ void RegisterList::replay(RegisterSink& sink) const {
     r.source_line = b.source_line;
     r.definition = b.definition;
     r.aggregate = b.aggregate;
-    r.spans = spans_of(b);
-    r.declaration_size = b.declaration_size;
     sink.block_begin(r);
     for (const Line& l : lines_of(b)) tell(l);
     sink.block_end();
@@ -144,8 +123,6 @@ void RegisterList::clear() {
   names_.clear();
   lines_.clear();
   blocks_.clear();
-  spans_.clear();
-  span_starts_.clear();
 }
 
 }  // namespace iodef

@@ -28,7 +28,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace iodef {
@@ -68,7 +67,8 @@ struct RegisterLine {
 
 // The bytes one of a block's own registers takes (a direct member of the
 // block's aggregate, a nested aggregate as a whole; fillers left out),
-// counted from the block's address, modulo 2^64.
+// counted from the block's address, modulo 2^64. The layout gives them for
+// a block's aggregate on request (block_registers in layout/walk.h).
 struct RegisterSpan {
   uint64_t start = 0;
   uint64_t size = 0;
@@ -83,15 +83,9 @@ struct RegisterBlock {
   uint64_t size = 0;
   int32_t source_line = 0;  // of the definition; 0: not known
   int32_t definition = 0;   // its place among the header's definitions
-  // Blocks of the same aggregate have the same id and the same spans; a
-  // sink may keep the spans once for each id.
+  // The block's aggregate: blocks of the same aggregate have the same id,
+  // the same lines relative to their address and the same registers.
   int32_t aggregate = -1;
-  // Only when the sink asks for them (RegisterSink::wants_spans).
-  std::span<const RegisterSpan> spans;
-  // With the spans: the records of the aggregate's declaration (members,
-  // nested aggregates and their ends), a measure of what a look at its
-  // registers costs.
-  uint64_t declaration_size = 0;
 };
 
 // Told of the register list as the walk produces it: block_begin, the
@@ -102,8 +96,6 @@ class RegisterSink {
   virtual void block_begin(const RegisterBlock& block) { (void)block; }
   virtual void line(const RegisterLine& line) = 0;
   virtual void block_end() {}
-  // Whether block_begin is to carry the block's spans.
-  virtual bool wants_spans() const { return false; }
   // True once the sink takes no more lines (its output failed): the walk
   // then only tells of the blocks that remain.
   bool stopped() const { return stopped_; }
@@ -120,7 +112,6 @@ class SinkFan : public RegisterSink {
   void block_begin(const RegisterBlock& block) override;
   void line(const RegisterLine& line) override;
   void block_end() override;
-  bool wants_spans() const override;
 
  private:
   std::vector<RegisterSink*> sinks_;
@@ -148,16 +139,11 @@ class RegisterList : public RegisterSink {
     int32_t definition;
     int32_t aggregate;
     uint32_t first_line, line_count;  // in lines()
-    uint32_t first_span, span_count;  // in spans()
-    uint64_t declaration_size;
   };
-
-  explicit RegisterList(bool keep_spans = false) : keep_spans_(keep_spans) {}
 
   void block_begin(const RegisterBlock& block) override;
   void line(const RegisterLine& line) override;
   void block_end() override;
-  bool wants_spans() const override { return keep_spans_; }
 
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Block>& blocks() const { return blocks_; }
@@ -166,9 +152,6 @@ class RegisterList : public RegisterSink {
   std::string_view tag(const Block& b) const { return text(b.tag_pos, b.tag_size); }
   std::span<const Line> lines_of(const Block& b) const {
     return std::span<const Line>(lines_).subspan(b.first_line, b.line_count);
-  }
-  std::span<const RegisterSpan> spans_of(const Block& b) const {
-    return std::span<const RegisterSpan>(spans_).subspan(b.first_span, b.span_count);
   }
   // Tells `sink` of everything kept, as the walk told it.
   void replay(RegisterSink& sink) const;
@@ -180,14 +163,9 @@ class RegisterList : public RegisterSink {
     return std::string_view(names_).substr(pos, size);
   }
 
-  bool keep_spans_;
   std::string names_;
   std::vector<Line> lines_;
   std::vector<Block> blocks_;
-  std::vector<RegisterSpan> spans_;
-  // Where the spans of each aggregate are kept: they are the same for
-  // every block of it.
-  std::unordered_map<int32_t, uint32_t> span_starts_;
 };
 
 }  // namespace iodef

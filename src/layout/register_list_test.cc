@@ -65,7 +65,7 @@ TEST(RegisterList, BlocksAndLinesOfASmallHeader) {
   ParsedHeader p(kHeader, testing::Cpu::kSh, false);
   p.run().tables.keep_lines(true);
   p.parse();
-  RegisterList list(true);
+  RegisterList list;
   WalkOptions options;
   options.definition_lines = p.run().warnings.definition_lines;
   walk_definitions(p.tables(), list, options);
@@ -84,7 +84,9 @@ TEST(RegisterList, BlocksAndLinesOfASmallHeader) {
   EXPECT_EQ(rb.source_line, 28);
   // The block's own registers, fillers left out: DR, TC, CR.
   std::vector<std::pair<uint64_t, uint64_t>> spans;
-  for (const RegisterSpan& s : list.spans_of(pb)) spans.emplace_back(s.start, s.size);
+  std::vector<RegisterSpan> registers;
+  block_registers(p.tables(), pb.aggregate, registers);
+  for (const RegisterSpan& s : registers) spans.emplace_back(s.start, s.size);
   EXPECT_EQ(spans, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 2}, {4, 4}, {8, 1}}));
 
   using F = LineForm;

@@ -3,7 +3,6 @@
 #include "layout/walk.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "layout/walk_state.h"
 #include "parser/parser_state.h"
@@ -166,71 +165,10 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
   open.resize(outer);
 }
 
-// The spans of each aggregate that places a block, made once for all its
-// blocks, from the tables as the parser left them.
-class SpanCache {
- public:
-  // The spans of the block at `first`, and the records of its declaration.
-  std::span<const RegisterSpan> of(const Tables& t, int32_t first, uint64_t& declaration_size) {
-    auto [it, added] = at_.try_emplace(first);
-    Kept& k = it->second;
-    if (added) {
-      k.first = spans_.size();
-      k.declaration_size = static_cast<uint64_t>(t.end_of_aggregate(first) - first) + 1;
-      make(t, first);
-      k.count = spans_.size() - k.first;
-    }
-    declaration_size = k.declaration_size;
-    return std::span<const RegisterSpan>(spans_).subspan(k.first, k.count);
-  }
-
- private:
-  // The block's direct members but fillers, each nested aggregate as a whole.
-  void make(const Tables& t, int32_t first) {
-    const int32_t last = t.end_of_aggregate(first);
-    const uint64_t top = static_cast<uint32_t>(t.member(first).offset);
-    for (int32_t r = first + 1; r < last; ++r) {
-      const MemberRecord& m = t.member(r);
-      const int32_t kind = m.kind();
-      if (kind == kKindEndAggregate || kind == kKindEndStatement) continue;
-      uint64_t size;
-      std::string_view name = t.text(m.name);
-      if (kind == kKindStruct || kind == kKindUnion) {
-        const int32_t target = t.extra(r).type_ref();
-        if (target >= 0) {
-          size = static_cast<uint32_t>(t.member(target).width);
-        } else {
-          size = static_cast<uint32_t>(m.width);
-          name = t.text(t.extra(r).instance_name);
-          r = t.end_of_aggregate(r);
-        }
-        // The elements of the record the aggregate ends at: the old check's
-        // reading, kept so that its results stay the same.
-        size *= static_cast<uint64_t>(t.elements(r));
-      } else {
-        size = static_cast<uint64_t>(m.width > 0 ? m.width / 8 : 0) *
-               static_cast<uint64_t>(m.count > 0 ? m.count : 1);
-      }
-      if (size == 0 || name.starts_with("wk")) continue;
-      spans_.push_back({static_cast<uint32_t>(m.offset) - top, size});
-    }
-  }
-
-  struct Kept {
-    size_t first = 0;
-    size_t count = 0;
-    uint64_t declaration_size = 0;
-  };
-  std::unordered_map<int32_t, Kept> at_;
-  std::vector<RegisterSpan> spans_;
-};
-
 }  // namespace
 
 void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
   WalkState w(t, sink);
-  const bool spans = sink.wants_spans();
-  SpanCache cache;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
@@ -249,7 +187,6 @@ void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& op
       block.aggregate = first;
       block.size = static_cast<uint64_t>(static_cast<uint32_t>(t.member(first).width)) *
                    static_cast<uint64_t>(t.elements(first));
-      if (spans) block.spans = cache.of(t, first, block.declaration_size);
     }
     sink.block_begin(block);
     if (options.lines && !sink.stopped()) {
@@ -263,6 +200,41 @@ void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& op
     }
     sink.block_end();
   }
+}
+
+void block_registers(const Tables& t, int32_t first, std::vector<RegisterSpan>& out) {
+  out.clear();
+  const int32_t last = t.end_of_aggregate(first);
+  const uint64_t top = static_cast<uint32_t>(t.member(first).offset);
+  for (int32_t r = first + 1; r < last; ++r) {
+    const MemberRecord& m = t.member(r);
+    const int32_t kind = m.kind();
+    if (kind == kKindEndAggregate || kind == kKindEndStatement) continue;
+    uint64_t size;
+    std::string_view name = t.text(m.name);
+    if (kind == kKindStruct || kind == kKindUnion) {
+      const int32_t target = t.extra(r).type_ref();
+      if (target >= 0) {
+        size = static_cast<uint32_t>(t.member(target).width);
+      } else {
+        size = static_cast<uint32_t>(m.width);
+        name = t.text(t.extra(r).instance_name);
+        r = t.end_of_aggregate(r);
+      }
+      // Counted by the elements of the record the aggregate ends at, as
+      // the overlap check always has.
+      size *= static_cast<uint64_t>(t.elements(r));
+    } else {
+      size = static_cast<uint64_t>(m.width > 0 ? m.width / 8 : 0) *
+             static_cast<uint64_t>(m.count > 0 ? m.count : 1);
+    }
+    if (size == 0 || name.starts_with("wk")) continue;
+    out.push_back({static_cast<uint32_t>(m.offset) - top, size});
+  }
+}
+
+uint64_t declaration_size(const Tables& t, int32_t first) {
+  return static_cast<uint64_t>(t.end_of_aggregate(first) - first) + 1;
 }
 
 void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent) {

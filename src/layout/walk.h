@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "layout/register_list.h"
 #include "parser/tables.h"
@@ -25,6 +26,13 @@ struct WalkOptions {
 // Tells `sink` of every address definition that places a block of a known
 // tag, in order, and of the block's lines.
 void walk_definitions(const Tables& tables, RegisterSink& sink, const WalkOptions& options = {});
+
+// The registers of the blocks of `aggregate` (RegisterBlock::aggregate) as
+// spans from the block's address, into `out`.
+void block_registers(const Tables& tables, int32_t aggregate, std::vector<RegisterSpan>& out);
+// The records of the aggregate's declaration (members, nested aggregates
+// and their ends): what a look at its registers costs.
+uint64_t declaration_size(const Tables& tables, int32_t aggregate);
 
 }  // namespace iodef
 

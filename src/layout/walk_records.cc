@@ -17,7 +17,7 @@ int32_t WalkRecords::elements(int32_t i) const {
 }
 
 int32_t WalkRecords::end_of_aggregate(int32_t r) const {
-  if (copies_.empty()) return t_.end_of_aggregate(r);
+  if (slots_.empty()) return t_.end_of_aggregate(r);
   int depth = 0;
   for (int32_t i = r; i < t_.index_b; ++i) {
     const int32_t k = member(i).kind();
@@ -29,32 +29,66 @@ int32_t WalkRecords::end_of_aggregate(int32_t r) const {
 }
 
 WalkRecords::Copy WalkRecords::load(int32_t i) const {
-  if (changed(i)) return copy(i);
   Copy c;
-  c.m = t_.load_member(i);
+  c.source = i;
+  if (const Slot* s = find(i)) {
+    c.source = s->source;
+    c.renamed = s->renamed;
+    if (s->record >= 0) {
+      c.changed = true;
+      c.record = record(s->record);
+    }
+  }
   return c;
 }
 
 void WalkRecords::store(int32_t i, const Copy& c) {
-  Copy& to = own(i);
-  to = c;
-  // As the tables store a record: it has dimensions when any is set.
-  to.m.record.has_dims = !KeyedStore<ArrayDims>::is_initial(c.m.dims);
+  const int32_t k = c.changed ? new_record(c.record) : -1;
+  Slot& s = own(i);
+  s.source = c.source;
+  s.renamed = c.renamed;
+  s.record = k;
 }
 
-WalkRecords::Copy& WalkRecords::own(int32_t i) {
-  if (i < 0) throw std::out_of_range("member record");
-  if (changed(i)) return copies_[slots_.find(i)->second];
-  const size_t w = static_cast<uint32_t>(i) >> 6;
-  if (w >= changed_.size()) {
-    changed_.resize(std::max(w + 1, static_cast<size_t>(t_.member_storage() >> 6) + 1), 0);
+MemberRecord& WalkRecords::member_at(int32_t i) {
+  Slot& s = own(i);
+  if (s.record < 0) s.record = new_record(t_.member(s.source));
+  return chunks_[static_cast<size_t>(s.record) / kChunk][static_cast<size_t>(s.record) % kChunk];
+}
+
+void WalkRecords::rename(int32_t i, std::string_view name) {
+  const int32_t n = static_cast<int32_t>(names_.size());
+  names_.emplace_back(name);
+  own(i).renamed = n;
+}
+
+int32_t WalkRecords::new_record(const MemberRecord& m) {
+  if (static_cast<size_t>(records_) % kChunk == 0) {
+    chunks_.push_back(std::make_unique<MemberRecord[]>(kChunk));
   }
-  changed_[w] |= uint64_t{1} << (i & 63);
-  slots_.emplace(i, static_cast<uint32_t>(copies_.size()));
-  Copy c;
-  c.m = t_.load_member(i);
-  copies_.push_back(std::move(c));
-  return copies_.back();
+  const int32_t k = records_++;
+  chunks_[static_cast<size_t>(k) / kChunk][static_cast<size_t>(k) % kChunk] = m;
+  return k;
+}
+
+WalkRecords::Slot& WalkRecords::own(int32_t i) {
+  if (i < 0) throw std::out_of_range("member record");
+  if (const Slot* s = find(i)) return const_cast<Slot&>(*s);
+  const size_t p = static_cast<uint32_t>(i) >> kPageBits;
+  if (p >= page_of_.size()) {
+    const size_t records =
+        std::max<size_t>(static_cast<size_t>(i) + 1, static_cast<size_t>(t_.index_b));
+    page_of_.resize((records >> kPageBits) + 1, -1);
+  }
+  if (page_of_[p] < 0) {
+    page_of_[p] = static_cast<int32_t>(pages_.size());
+    pages_.emplace_back();
+    pages_.back().fill(-1);
+  }
+  const int32_t s = static_cast<int32_t>(slots_.size());
+  pages_[static_cast<size_t>(page_of_[p])][static_cast<size_t>(i & (kPage - 1))] = s;
+  slots_.push_back(Slot{i, -1, -1});
+  return slots_.back();
 }
 
 }  // namespace iodef

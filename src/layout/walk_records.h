@@ -4,11 +4,11 @@
 #ifndef IODEFCONV_LAYOUT_WALK_RECORDS_H_
 #define IODEFCONV_LAYOUT_WALK_RECORDS_H_
 
+#include <array>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "parser/tables.h"
@@ -17,12 +17,16 @@ namespace iodef {
 
 class WalkRecords {
  public:
-  // A whole record with the walk's own name for an aggregate, when it has
-  // given it one.
+  // What stands at a place of the walk's records: the tables' record at
+  // `source`, with the walk's own copy of its fields when it changed one
+  // (`record`), and the walk's own name for an aggregate (`renamed`, an
+  // index into its names). A moved record is its source's index, so moving
+  // costs no copy of the record.
   struct Copy {
-    MemberCopy m;
-    bool renamed = false;
-    std::string instance_name;
+    int32_t source = 0;
+    int32_t renamed = -1;
+    bool changed = false;
+    MemberRecord record;
   };
 
   explicit WalkRecords(const Tables& t) : t_(t) {}
@@ -32,22 +36,28 @@ class WalkRecords {
   std::string_view text(NameRef r) const { return t_.text(r); }
 
   const MemberRecord& member(int32_t i) const {
-    return changed(i) ? copy(i).m.record : t_.member(i);
+    const Slot* s = find(i);
+    if (!s) [[likely]]
+      return t_.member(i);
+    return s->record >= 0 ? record(s->record) : t_.member(s->source);
   }
-  const MemberExtra& extra(int32_t i) const { return changed(i) ? copy(i).m.extra : t_.extra(i); }
+  const MemberExtra& extra(int32_t i) const {
+    const Slot* s = find(i);
+    return t_.extra(s ? s->source : i);
+  }
   const int32_t* dims(int32_t i) const {
-    if (!changed(i)) return t_.dims(i);
-    const MemberCopy& m = copy(i).m;
-    return m.record.has_dims ? m.dims.dims : kNoDims.dims;
+    const Slot* s = find(i);
+    return t_.dims(s ? s->source : i);
   }
-  int32_t line(int32_t i) const { return changed(i) ? copy(i).m.line : t_.line(i); }
+  int32_t line(int32_t i) const {
+    const Slot* s = find(i);
+    return t_.line(s ? s->source : i);
+  }
   // The aggregate's instance name, or the walk's own name for it.
   std::string_view instance_name(int32_t i) const {
-    if (changed(i)) {
-      const Copy& c = copy(i);
-      return c.renamed ? std::string_view(c.instance_name) : t_.text(c.m.extra.instance_name);
-    }
-    return t_.text(t_.extra(i).instance_name);
+    const Slot* s = find(i);
+    if (s && s->renamed >= 0) return names_[static_cast<size_t>(s->renamed)];
+    return t_.text(t_.extra(s ? s->source : i).instance_name);
   }
   // As Tables::elements and Tables::end_of_aggregate, over these records.
   int32_t elements(int32_t i) const;
@@ -56,29 +66,45 @@ class WalkRecords {
   // Working copies.
   Copy load(int32_t i) const;
   void store(int32_t i, const Copy& c);
-  MemberRecord& member_at(int32_t i) { return own(i).m.record; }
-  void rename(int32_t i, std::string_view name) {
-    Copy& c = own(i);
-    c.renamed = true;
-    c.instance_name.assign(name);
-  }
+  MemberRecord& member_at(int32_t i);
+  void rename(int32_t i, std::string_view name);
 
  private:
-  static inline const ArrayDims kNoDims{};
+  static constexpr int kPageBits = 4;
+  static constexpr int32_t kPage = 1 << kPageBits;
+  static constexpr size_t kChunk = 256;
 
-  bool changed(int32_t i) const {
-    const size_t w = static_cast<uint32_t>(i) >> 6;
-    return w < changed_.size() && (changed_[w] >> (i & 63) & 1) != 0;
+  struct Slot {
+    int32_t source;
+    int32_t renamed;
+    int32_t record;  // the walk's copy of the fields, or -1
+  };
+
+  const Slot* find(int32_t i) const {
+    const size_t p = static_cast<uint32_t>(i) >> kPageBits;
+    if (p >= page_of_.size() || page_of_[p] < 0) [[likely]]
+      return nullptr;
+    const int32_t s =
+        pages_[static_cast<size_t>(page_of_[p])][static_cast<size_t>(i & (kPage - 1))];
+    return s < 0 ? nullptr : &slots_[static_cast<size_t>(s)];
   }
-  const Copy& copy(int32_t i) const { return copies_[slots_.find(i)->second]; }
-  Copy& own(int32_t i);
+  const MemberRecord& record(int32_t k) const {
+    return chunks_[static_cast<size_t>(k) / kChunk][static_cast<size_t>(k) % kChunk];
+  }
+  Slot& own(int32_t i);
+  int32_t new_record(const MemberRecord& m);
 
   const Tables& t_;
-  // One bit for each record the walk has a copy of, and where the copy is.
-  std::vector<uint64_t> changed_;
-  std::unordered_map<int32_t, uint32_t> slots_;
-  // A deque: references to copies stay valid while more are made.
-  std::deque<Copy> copies_;
+  // Where the slot of each record is: records go in pages of kPage, and a
+  // page gets its places when one of its records first changes.
+  std::vector<int32_t> page_of_;
+  std::vector<std::array<int32_t, kPage>> pages_;
+  std::vector<Slot> slots_;
+  // Copies of records live in chunks that never move, so references to
+  // them stay valid while more are made.
+  std::vector<std::unique_ptr<MemberRecord[]>> chunks_;
+  int32_t records_ = 0;
+  std::vector<std::string> names_;
 };
 
 }  // namespace iodef
