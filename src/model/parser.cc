@@ -86,6 +86,13 @@ using NameMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 const Token kEndToken{};
 
+// The entry of a qualifier word, or null.
+const TypeWord* qualifier(const Token& t) {
+  if (t.kind != TokenKind::kIdentifier) return nullptr;
+  const TypeWord* w = find_type_word(t.text);
+  return w != nullptr && w->role == WordRole::kQualifier ? w : nullptr;
+}
+
 std::string quoted(std::string_view s) {
   std::string out = "「";
   out += s;
@@ -464,24 +471,47 @@ Operand Parser::eval(C& c, ExprState& st) {
   return eval_binary(c, st, 0);
 }
 
+// The level of a binary operator, loosest first (its operator in `op`:
+// 'L' and 'R' for the shifts), or -1.
+int binary_level(const Token& t, char& op) {
+  if (t.kind != TokenKind::kPunct) return -1;
+  op = t.text[0];
+  if (t.text.size() == 2) {
+    if (t.text[1] != op || (op != '<' && op != '>')) return -1;
+    op = op == '<' ? 'L' : 'R';
+    return 3;
+  }
+  switch (op) {
+    case '|':
+      return 0;
+    case '^':
+      return 1;
+    case '&':
+      return 2;
+    case '+':
+    case '-':
+      return 4;
+    case '*':
+    case '/':
+    case '%':
+      return 5;
+    default:
+      return -1;
+  }
+}
+
+// The operators of `level` and tighter, left to right, by precedence
+// climbing.
 template <typename C>
 Operand Parser::eval_binary(C& c, ExprState& st, int level) {
-  static constexpr std::string_view kOps[] = {"|", "^", "&", "<<>>", "+-", "*/%"};
-  if (level == 6) return eval_unary(c, st);
-  Operand a = eval_binary(c, st, level + 1);
+  Operand a = eval_unary(c, st);
   for (;;) {
     if (st.error != ExprError::kNone) return a;
-    const Token& t = c.cur();
-    if (t.kind != TokenKind::kPunct) return a;
-    const std::string_view ops = kOps[level];
-    std::string_view op = t.text;
-    if (level == 3 ? (op != "<<" && op != ">>")
-                   : (op.size() != 1 || ops.find(op[0]) == std::string_view::npos)) {
-      return a;
-    }
-    const char o = op.size() == 2 ? (op[0] == '<' ? 'L' : 'R') : op[0];
+    char o = 0;
+    const int l = binary_level(c.cur(), o);
+    if (l < level) return a;
     c.next();
-    const Operand b = eval_binary(c, st, level + 1);
+    const Operand b = eval_binary(c, st, l + 1);
     const uint32_t x = a.value, y = b.value;
     uint32_t v = 0;
     switch (o) {
@@ -548,9 +578,8 @@ bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
     if (t.is('*')) {
       ++pointers;
       c.next();
-    } else if (t.kind == TokenKind::kIdentifier && find_type_word(t.text) &&
-               find_type_word(t.text)->role == WordRole::kQualifier) {
-      if (find_type_word(t.text)->other_family) note_family(t.line, t.text);
+    } else if (const TypeWord* w = qualifier(t)) {
+      if (w->other_family) note_family(t.line, t.text);
       c.next();
     } else {
       break;
@@ -945,9 +974,8 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     if (tok_.is('*')) {
       ++declared_pointers;
       advance();
-    } else if (tok_.kind == TokenKind::kIdentifier && find_type_word(tok_.text) &&
-               find_type_word(tok_.text)->role == WordRole::kQualifier) {
-      if (find_type_word(tok_.text)->other_family) note_family(tok_.line, tok_.text);
+    } else if (const TypeWord* w = qualifier(tok_)) {
+      if (w->other_family) note_family(tok_.line, tok_.text);
       advance();
     } else {
       break;
