@@ -178,7 +178,17 @@ class Parser {
   // The current token, and the move to the next one (directives read on
   // the way).
   const Token& tok() const { return tok_; }
-  void advance();
+  void advance() {
+    if (!stop_) {
+      const Token& t = lex_.next();
+      if (t.kind < TokenKind::kDefine) [[likely]] {
+        tok_ = t;
+        return;
+      }
+      directives(t);
+    }
+    if (stop_) tok_ = kEndToken;
+  }
 
  private:
   // --- declarations
@@ -215,6 +225,7 @@ class Parser {
   bool constant_in_declaration(int32_t& value);
 
   // --- directives
+  void directives(const Token& first);
   void parse_define(int32_t line);
   void parse_directive(const Token& t);
 
@@ -311,25 +322,18 @@ bool Parser::count(int32_t& counter, int32_t line, TableKind table) {
 
 // ---------------------------------------------------------------- tokens
 
-void Parser::advance() {
-  if (stop_) {
-    tok_ = kEndToken;
-    return;
-  }
-  for (;;) {
-    const Token& t = lex_.next();
-    if (t.kind == TokenKind::kDefine) {
-      parse_define(t.line);
-    } else if (t.kind == TokenKind::kDirective) {
-      parse_directive(t);
-    } else if (t.kind != TokenKind::kDirectiveEnd) {
-      tok_ = t;
+// From a directive on to the next token outside directives.
+void Parser::directives(const Token& first) {
+  for (const Token* t = &first;; t = &lex_.next()) {
+    if (t->kind == TokenKind::kDefine) {
+      parse_define(t->line);
+    } else if (t->kind == TokenKind::kDirective) {
+      parse_directive(*t);
+    } else if (t->kind != TokenKind::kDirectiveEnd) {
+      tok_ = *t;
       return;
     }
-    if (stop_) {
-      tok_ = kEndToken;
-      return;
-    }
+    if (stop_) return;
   }
 }
 
@@ -986,10 +990,8 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     skip_balanced('(', ')');
     keep = false;
   }
-  std::string name;
   if (tok_.kind == TokenKind::kIdentifier) {
-    name = tok_.text;
-    m.name = d_.names.intern(name);
+    m.name = d_.names.intern(tok_.text);
     m.line = tok_.line;
     advance();
   }
@@ -997,7 +999,9 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     skip_balanced('(', ')');
     keep = false;
   }
-  const std::string shown = name.empty() ? std::string("(名前なし)") : name;
+  // The name as the messages show it.
+  const std::string_view name = d_.text(m.name);
+  const auto shown = [&] { return name.empty() ? std::string("(名前なし)") : std::string(name); };
   m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
   m.first_dim = static_cast<int32_t>(d_.dims.size());
   while (tok_.is('[')) {
@@ -1016,14 +1020,14 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     }
     advance();
     if (n <= 0) {
-      if (problem(line, "配列" + quoted(shown) + "の大きさ" + std::to_string(n) +
+      if (problem(line, "配列" + quoted(shown()) + "の大きさ" + std::to_string(n) +
                             "は1以上でなければなりません")) {
         return kAbandon;
       }
       continue;
     }
     if (m.dim_count == 255) {
-      if (problem(line, "配列" + quoted(shown) + "の次元が多すぎます")) return kAbandon;
+      if (problem(line, "配列" + quoted(shown()) + "の次元が多すぎます")) return kAbandon;
       continue;
     }
     d_.dims.push_back(n);
@@ -1045,21 +1049,21 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     const int32_t bits = base_bits(type.base, opt_.int_width);
     std::string why;
     if (m.pointers > 0) {
-      why = "ポインタ" + quoted(shown) + "はビットフィールドにできません";
+      why = "ポインタ" + quoted(shown()) + "はビットフィールドにできません";
     } else if (m.dim_count > 0) {
-      why = "配列" + quoted(shown) + "はビットフィールドにできません";
+      why = "配列" + quoted(shown()) + "はビットフィールドにできません";
     } else if (bits == 0) {
-      why = "ビットフィールド" + quoted(shown) + "の型が整数型ではありません";
+      why = "ビットフィールド" + quoted(shown()) + "の型が整数型ではありません";
     } else if (w < 0) {
-      why = "ビットフィールド" + quoted(shown) + "の幅" + std::to_string(w) + "が負です";
+      why = "ビットフィールド" + quoted(shown()) + "の幅" + std::to_string(w) + "が負です";
     } else if (w == 0 && !name.empty()) {
-      why = "幅0のビットフィールド" + quoted(shown) + "には名前を付けられません";
+      why = "幅0のビットフィールド" + quoted(shown()) + "には名前を付けられません";
     }
     if (!why.empty()) {
       if (problem(line, why)) return kAbandon;
     } else {
       if (w > bits) {
-        warning(line, WarningKind::kBitFieldTooWide, shown, std::to_string(w),
+        warning(line, WarningKind::kBitFieldTooWide, shown(), std::to_string(w),
                 std::to_string(bits));
       }
       m.bit_width = w;
@@ -1078,7 +1082,7 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     }
   }
   if (keep && !s.is_typedef && type.base == BaseType::kVoid && m.pointers == 0) {
-    if (problem(m.line, "void型の" + quoted(shown) + "は宣言できません（void *と書いてください）",
+    if (problem(m.line, "void型の" + quoted(shown()) + "は宣言できません（void *と書いてください）",
                 ProblemKind::kParseFailure)) {
       return kAbandon;
     }
