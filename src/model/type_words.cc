@@ -108,8 +108,13 @@ size_t edit_distance(std::string_view a, std::string_view b) {
 
 std::span<const TypeWord> type_words() { return kWords; }
 
-const TypeWord* find_type_word(std::string_view word) {
-  if (word.empty()) return nullptr;
+constexpr std::array<bool, 256> kTypeWordStarts = [] {
+  std::array<bool, 256> k{};
+  for (const TypeWord& w : kWords) k[static_cast<unsigned char>(w.word[0])] = true;
+  return k;
+}();
+
+const TypeWord* find_type_word_in_table(std::string_view word) {
   for (size_t h = word_hash(word);; h = (h + 1) & (kSlots - 1)) {
     const uint8_t i = kTable[h];
     if (i == kEmpty) return nullptr;

@@ -80,6 +80,13 @@ inline __m128i load16(const unsigned char* p) {
 inline unsigned equal_bits(__m128i v, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
 }
+// The bits set in m; line ends in a comment are few, and the library's
+// call would be dearer where the processor's own instruction is not used.
+inline int count_bits(unsigned m) {
+  int n = 0;
+  for (; m != 0; m &= m - 1) ++n;
+  return n;
+}
 inline unsigned line_end_bits(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
       _mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
@@ -149,11 +156,11 @@ void Lexer::skip_block_comment() {
       const unsigned ends = line_end_bits(v);
       if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star})) {
         const int at = std::countr_zero(close);
-        line_ += std::popcount(ends & ((1u << at) - 1));
+        line_ += count_bits(ends & ((1u << at) - 1));
         p_ += at + 1;
         return;
       }
-      line_ += std::popcount(ends);
+      line_ += count_bits(ends);
       star = (stars >> 15) & 1;
       p_ += 16;
     }
