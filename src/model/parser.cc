@@ -212,6 +212,9 @@ class Parser {
   Operand eval(C& c, ExprState& st);
   template <typename C>
   Operand eval_binary(C& c, ExprState& st, int level);
+  // The same with its first operand `a` read.
+  template <typename C>
+  Operand eval_binary_after(C& c, ExprState& st, Operand a, int level);
   template <typename C>
   Operand eval_unary(C& c, ExprState& st);
   template <typename C>
@@ -508,7 +511,11 @@ int binary_level(const Token& t, char& op) {
 // climbing.
 template <typename C>
 Operand Parser::eval_binary(C& c, ExprState& st, int level) {
-  Operand a = eval_unary(c, st);
+  return eval_binary_after(c, st, eval_unary(c, st), level);
+}
+
+template <typename C>
+Operand Parser::eval_binary_after(C& c, ExprState& st, Operand a, int level) {
   for (;;) {
     if (st.error != ExprError::kNone) return a;
     char o = 0;
@@ -704,7 +711,18 @@ bool Parser::constant_in_declaration(int32_t& value) {
   StreamCursor c{*this};
   ExprState st;
   const int32_t line = tok_.line;
-  const Operand r = eval(c, st);
+  Operand r;
+  uint32_t number = 0;
+  bool too_large = false;
+  if (tok_.kind == TokenKind::kNumber && integer_constant(tok_.text, number, too_large)) {
+    // Mostly a number alone: no descent through the unary forms for it.
+    if (too_large) number_too_large(tok_.line, tok_.text, number);
+    advance();
+    r.value = number;
+    r = eval_binary_after(c, st, r, 0);
+  } else {
+    r = eval(c, st);
+  }
   if (stop_) return false;
   if (st.error == ExprError::kUnknownName) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
