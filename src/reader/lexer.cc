@@ -109,6 +109,33 @@ inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned c
   return p;
 }
 
+// The end of a run of identifier bytes from p: the first byte in [p, end)
+// that is none, or end.
+inline const unsigned char* word_end(const unsigned char* p, const unsigned char* end) {
+#ifdef __SSE2__
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = load16(p);
+    // Letters: the byte with 0x20 set, moved so that 'a' is the lowest
+    // signed byte; digits likewise from '0'.
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i letter =
+        _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                       _mm_set1_epi8(static_cast<char>(0x80 + 26)));
+    const __m128i digit =
+        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                       _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+    const __m128i word = _mm_or_si128(
+        _mm_or_si128(letter, digit),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$'))));
+    if (const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFu) {
+      return p + std::countr_zero(m);
+    }
+  }
+#endif
+  while (p < end && kWordBytes[*p]) ++p;
+  return p;
+}
+
 // The first line end or backslash in [p, end), or end.
 inline const unsigned char* find_line_end_or_backslash(const unsigned char* p,
                                                        const unsigned char* end) {
@@ -240,12 +267,13 @@ bool Lexer::skip_inline_space() {
   }
 }
 
-std::string_view Lexer::scan_word(bool number) {
+inline std::string_view Lexer::scan_word(bool number) {
   const Byte* const start = p_;
-  const Byte* p = p_ + 1;
+  const Byte* p;
   if (!number) {
-    while (p < end_ && kWordBytes[*p]) ++p;
+    p = word_end(p_ + 1, end_);
   } else {
+    p = p_ + 1;
     for (;;) {
       while (p < end_ && kNumberBytes[*p]) ++p;
       // An exponent's sign: "1e+5", "0x1p-3".
@@ -260,6 +288,10 @@ std::string_view Lexer::scan_word(bool number) {
   if (p == end_ || *p != '\\' || splice_at(p) == 0) [[likely]] {
     return {reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)};
   }
+  return joined_word(start, number);
+}
+
+std::string_view Lexer::joined_word(const Byte* start, bool number) {
   // A line joined inside the word: the word is copied without the joins.
   copy_.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
   for (;;) {
@@ -353,11 +385,13 @@ const Token& Lexer::next() {
   const bool at_line_start = line_start_;
   line_start_ = false;
   const Byte* const start = p_;
-  switch (kClasses[*p_]) {
-    case kIdent:
-      tok_.kind = TokenKind::kIdentifier;
-      tok_.text = scan_word(false);
-      return tok_;
+  const ByteClass k = kClasses[*p_];
+  if (k == kIdent) [[likely]] {
+    tok_.kind = TokenKind::kIdentifier;
+    tok_.text = scan_word(false);
+    return tok_;
+  }
+  switch (k) {
     case kDigit:
       tok_.kind = TokenKind::kNumber;
       tok_.text = scan_word(true);
