@@ -71,7 +71,31 @@ constexpr uint8_t kEmpty = 0xFF;
 
 constexpr size_t word_hash(std::string_view w) {
   const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(w[i])); };
-  return (b(0) * 131 + b(w.size() - 1) * 31 + b(w.size() / 2) * 7 + w.size()) & (kSlots - 1);
+  return (b(0) + b(w.size() - 1) * 4 + w.size() * 16) & (kSlots - 1);
+}
+
+// a == b for two words of n bytes: two loads of each that overlap.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t x0, y0, x1, y1;
+    std::memcpy(&x0, a, 8);
+    std::memcpy(&y0, b, 8);
+    std::memcpy(&x1, a + n - 8, 8);
+    std::memcpy(&y1, b + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 constexpr std::array<uint8_t, kSlots> kTable = [] {
@@ -120,7 +144,7 @@ const TypeWord* find_type_word_in_table(std::string_view word) {
     if (i == kEmpty) return nullptr;
     const TypeWord& t = kWords[i];
     if (t.word.size() == word.size() && t.word[0] == word[0] &&
-        std::memcmp(t.word.data(), word.data(), word.size()) == 0) {
+        same_bytes(t.word.data(), word.data(), word.size())) {
       return &t;
     }
   }
