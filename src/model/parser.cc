@@ -22,6 +22,17 @@ bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
   value = 0;
   too_large = false;
   if (t.empty() || t[0] < '0' || t[0] > '9') return false;
+  if (t[0] != '0' && t.size() <= 9) {
+    // Mostly a short decimal without suffix, which cannot pass 32 bits.
+    uint32_t v = 0;
+    size_t i = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+      v = v * 10 + static_cast<uint32_t>(t[i] - '0');
+    if (i == t.size()) {
+      value = v;
+      return true;
+    }
+  }
   uint32_t base = 10;
   size_t i = 0;
   if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
