@@ -56,11 +56,11 @@ const std::string& file_header() {
   return text;
 }
 
-// Bytes the model's vectors hold (capacity, not size); the name arena is
-// left out.
+// Bytes the model's records take (the name arena left out). The vectors
+// reserve more, which stays untouched and takes no memory.
 template <typename T>
 size_t held(const std::vector<T>& v) {
-  return v.capacity() * sizeof(T);
+  return v.size() * sizeof(T);
 }
 size_t model_bytes(const Declarations& d) {
   return held(d.items) + held(d.aggregates) + held(d.members) + held(d.dims) + held(d.typedefs) +

@@ -6,6 +6,7 @@
 // passes over every other directive, wherever they stand.
 #include "model/parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -1241,6 +1242,16 @@ bool Parser::run() {
 
 bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
                        const ParseOptions& options) {
+  // Room for as many records as the input could hold (a member takes two
+  // bytes at the least, a body eight), up to the tables' capacity: no copy
+  // as the model grows, and no old and new copy in memory at once. Pages
+  // are touched only as records fill them.
+  const TextInput::Window w = input.window();
+  const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : TextInput::kWindowBytes;
+  const size_t cap = static_cast<size_t>(kTableCapacity);
+  out.members.reserve(std::min(bytes / 2, cap));
+  out.aggregates.reserve(std::min(bytes / 8, cap));
+  out.items.reserve(std::min(bytes / 8, cap));
   Parser p(input, sink, out, options);
   return p.run();
 }
