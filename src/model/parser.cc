@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
 #include "model/type_words.h"
 #include "parser/parser_state.h"
 #include "parser/record_store.h"
@@ -1238,20 +1242,35 @@ bool Parser::run() {
   return true;
 }
 
+// Reserves room for n records. Where the system has them, the room is
+// asked for in large pages: one fault and one zeroing for 2 MiB of records
+// instead of 512, as the member tables do.
+template <typename T>
+void reserve_records(std::vector<T>& v, size_t n) {
+  v.reserve(n);
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{1} << 21;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(v.data()) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(v.data() + v.capacity())) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
                        const ParseOptions& options) {
   // Room for as many records as the input could hold (a member takes two
-  // bytes at the least, a body eight), up to the tables' capacity: no copy
-  // as the model grows, and no old and new copy in memory at once. Pages
-  // are touched only as records fill them.
+  // bytes at the least, a body eight), up to the tables' capacity; as much
+  // as the tables take when the input's size is not known (a file read
+  // window by window). No copy as the model grows, and no old and new copy
+  // in memory at once: pages are touched only as records fill them.
   const TextInput::Window w = input.window();
-  const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : TextInput::kWindowBytes;
   const size_t cap = static_cast<size_t>(kTableCapacity);
-  out.members.reserve(std::min(bytes / 2, cap));
-  out.aggregates.reserve(std::min(bytes / 8, cap));
-  out.items.reserve(std::min(bytes / 8, cap));
+  const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : 2 * cap;
+  reserve_records(out.members, std::min(bytes / 2, cap));
+  reserve_records(out.aggregates, std::min(bytes / 8, cap / 4));
+  reserve_records(out.items, std::min(bytes / 8, cap / 4));
   Parser p(input, sink, out, options);
   return p.run();
 }
