@@ -193,17 +193,17 @@ class Parser {
 
   // The current token, and the move to the next one (directives read on
   // the way).
-  const Token& tok() const { return tok_; }
+  const Token& tok() const { return *tok_; }
   void advance() {
     if (!stop_) {
       const Token& t = lex_.next();
       if (t.kind < TokenKind::kDefine) [[likely]] {
-        tok_ = t;
+        tok_ = &t;
         return;
       }
       directives(t);
     }
-    if (stop_) tok_ = kEndToken;
+    if (stop_) tok_ = &kEndToken;
   }
 
  private:
@@ -262,7 +262,8 @@ class Parser {
   ParseSink& sink_;
   Declarations& d_;
   ParseOptions opt_;
-  Token tok_;
+  // The current token: the lexer's own, valid until the next advance().
+  const Token* tok_ = &kEndToken;
   bool stop_ = false;
   int depth_ = 0;  // bodies open
   int32_t current_aggregate_ = -1;
@@ -349,7 +350,7 @@ void Parser::directives(const Token& first) {
     } else if (t->kind == TokenKind::kDirective) {
       parse_directive(*t);
     } else if (t->kind != TokenKind::kDirectiveEnd) {
-      tok_ = *t;
+      tok_ = t;
       return;
     }
     if (stop_) return;
@@ -726,13 +727,13 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
 bool Parser::constant_in_declaration(int32_t& value) {
   StreamCursor c{*this};
   ExprState st;
-  const int32_t line = tok_.line;
+  const int32_t line = tok_->line;
   Operand r;
   uint32_t number = 0;
   bool too_large = false;
-  if (tok_.kind == TokenKind::kNumber && integer_constant(tok_.text, number, too_large)) {
+  if (tok_->kind == TokenKind::kNumber && integer_constant(tok_->text, number, too_large)) {
     // Mostly a number alone: no descent through the unary forms for it.
-    if (too_large) number_too_large(tok_.line, tok_.text, number);
+    if (too_large) number_too_large(tok_->line, tok_->text, number);
     advance();
     r.value = number;
     r = eval_binary_after(c, st, r, 0);
@@ -892,19 +893,19 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
   std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
   members.clear();
   bool closed = false;
-  int32_t end_line = tok_.line;
+  int32_t end_line = tok_->line;
   while (!stop_) {
-    if (tok_.is('}')) {
+    if (tok_->is('}')) {
       closed = true;
-      end_line = tok_.line;
+      end_line = tok_->line;
       advance();
       break;
     }
-    if (tok_.kind == TokenKind::kEnd) {
-      end_line = tok_.line;
+    if (tok_->kind == TokenKind::kEnd) {
+      end_line = tok_->line;
       break;
     }
-    if (tok_.is(';')) {
+    if (tok_->is(';')) {
       advance();
       continue;
     }
@@ -966,9 +967,9 @@ TypeRef Parser::resolve(const Specifiers& s, uint8_t& pointers, std::vector<int3
 // Skips from the opening token (the current one) to past its match.
 void Parser::skip_balanced(char open, char close) {
   long depth = 0;
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is(open)) ++depth;
-    if (tok_.is(close) && --depth == 0) {
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is(open)) ++depth;
+    if (tok_->is(close) && --depth == 0) {
       advance();
       return;
     }
@@ -980,13 +981,13 @@ void Parser::skip_balanced(char open, char close) {
 // the "}" of the body it stands in).
 void Parser::recover() {
   long braces = 0;
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is('{')) ++braces;
-    if (tok_.is('}')) {
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is('{')) ++braces;
+    if (tok_->is('}')) {
       if (braces == 0) return;
       --braces;
     }
-    if (tok_.is(';') && braces == 0) {
+    if (tok_->is(';') && braces == 0) {
       advance();
       return;
     }
@@ -1006,30 +1007,30 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
                                          const std::vector<int32_t>& base_dims, Member& m) {
   m = Member{};
   m.type = type;
-  m.line = tok_.line;
+  m.line = tok_->line;
   int declared_pointers = 0;
   for (;;) {
-    if (tok_.is('*')) {
+    if (tok_->is('*')) {
       ++declared_pointers;
       advance();
-    } else if (const TypeWord* w = qualifier(tok_)) {
-      if (w->other_family) note_family(tok_.line, tok_.text);
+    } else if (const TypeWord* w = qualifier(*tok_)) {
+      if (w->other_family) note_family(tok_->line, tok_->text);
       advance();
     } else {
       break;
     }
   }
   bool keep = true;
-  if (tok_.is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
+  if (tok_->is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
     skip_balanced('(', ')');
     keep = false;
   }
-  if (tok_.kind == TokenKind::kIdentifier) {
-    m.name = d_.names.intern(tok_.text);
-    m.line = tok_.line;
+  if (tok_->kind == TokenKind::kIdentifier) {
+    m.name = d_.names.intern(tok_->text);
+    m.line = tok_->line;
     advance();
   }
-  while (tok_.is('(')) {  // a function
+  while (tok_->is('(')) {  // a function
     skip_balanced('(', ')');
     keep = false;
   }
@@ -1038,16 +1039,16 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
   const auto shown = [&] { return name.empty() ? std::string("(名前なし)") : std::string(name); };
   m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
   m.first_dim = static_cast<int32_t>(d_.dims.size());
-  while (tok_.is('[')) {
-    const int32_t line = tok_.line;
+  while (tok_->is('[')) {
+    const int32_t line = tok_->line;
     advance();
     int32_t n = 0;
     if (!constant_in_declaration(n)) {
       recover();
       return kAbandon;
     }
-    if (!tok_.is(']')) {
-      if (!problem(tok_.line, "「]」があるべきところに" + token_words(tok_) + "があります")) {
+    if (!tok_->is(']')) {
+      if (!problem(tok_->line, "「]」があるべきところに" + token_words(*tok_) + "があります")) {
         recover();
       }
       return kAbandon;
@@ -1072,8 +1073,8 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     d_.dims.push_back(n);
     ++m.dim_count;
   }
-  if (tok_.is(':')) {
-    const int32_t line = tok_.line;
+  if (tok_->is(':')) {
+    const int32_t line = tok_->line;
     advance();
     int32_t w = 0;
     if (!constant_in_declaration(w)) {
@@ -1103,15 +1104,15 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
       m.bit_width = w;
     }
   }
-  if (tok_.is('=')) {  // an initializer: not a register's
+  if (tok_->is('=')) {  // an initializer: not a register's
     long depth = 0;
-    while (!stop_ && tok_.kind != TokenKind::kEnd) {
-      if (tok_.is('(') || tok_.is('{') || tok_.is('[')) ++depth;
-      if (tok_.is(')') || tok_.is('}') || tok_.is(']')) {
+    while (!stop_ && tok_->kind != TokenKind::kEnd) {
+      if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
+      if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
         if (depth == 0) break;
         --depth;
       }
-      if (depth == 0 && (tok_.is(',') || tok_.is(';'))) break;
+      if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
       advance();
     }
   }
@@ -1128,13 +1129,13 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
 void Parser::parse_declaration(std::vector<Member>& out) {
-  const Token first = tok_;
+  const Token first = *tok_;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
   if (!s.any_type()) {
-    if (problem(first.line, "宣言の型があるべきところに" + token_words(tok_) + "があります"))
+    if (problem(first.line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
       return;
     recover();
     return;
@@ -1143,7 +1144,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   std::vector<int32_t> base_dims;
   const TypeRef type = resolve(s, base_pointers, base_dims);
 
-  if (tok_.is(';') || tok_.is('}') || tok_.kind == TokenKind::kEnd) {
+  if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag && !s.is_typedef) {
       if (!count(member_count_, first.line, TableKind::kMembers)) return;
@@ -1153,7 +1154,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
       m.line = first.line;
       out.push_back(m);
     }
-    if (tok_.is(';')) advance();
+    if (tok_->is(';')) advance();
     return;
   }
 
@@ -1183,24 +1184,24 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         out.push_back(m);
       }
     }
-    if (tok_.is(',')) {
+    if (tok_->is(',')) {
       advance();
       continue;
     }
-    if (tok_.is(';')) {
+    if (tok_->is(';')) {
       advance();
       return;
     }
     // C wants a ";" before the "}" and the end; the tool has never asked for it.
-    if (tok_.is('}') || tok_.kind == TokenKind::kEnd) return;
+    if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
     std::string why;
-    if (tok_.kind == TokenKind::kIdentifier && !m.name.empty()) {
-      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_.text) +
+    if (tok_->kind == TokenKind::kIdentifier && !m.name.empty()) {
+      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_->text) +
             "があります";
     } else {
-      why = "「;」か「,」があるべきところに" + token_words(tok_) + "があります";
+      why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
     }
-    if (problem(tok_.line, why)) return;
+    if (problem(tok_->line, why)) return;
     recover();
     return;
   }
@@ -1209,8 +1210,8 @@ void Parser::parse_declaration(std::vector<Member>& out) {
 bool Parser::run() {
   advance();
   std::vector<Member>& top = scratch_[0];
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is(';') || tok_.is('}')) {  // a stray one: nothing declared
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is(';') || tok_->is('}')) {  // a stray one: nothing declared
       advance();
       continue;
     }
