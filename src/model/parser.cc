@@ -1243,11 +1243,10 @@ bool Parser::run() {
   return true;
 }
 
-// Reserves room for n records. Where the system has them, the room is
+// Reserves room for n members. Where the system has them, the room is
 // asked for in large pages: one fault and one zeroing for 2 MiB of records
 // instead of 512, as the member tables do.
-template <typename T>
-void reserve_records(std::vector<T>& v, size_t n) {
+void reserve_members(std::vector<Member>& v, size_t n) {
   v.reserve(n);
 #if !defined(_WIN32) && defined(MADV_HUGEPAGE)
   constexpr uintptr_t kLarge = uintptr_t{1} << 21;
@@ -1269,9 +1268,11 @@ bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
   const TextInput::Window w = input.window();
   const size_t cap = static_cast<size_t>(kTableCapacity);
   const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : 2 * cap;
-  reserve_records(out.members, std::min(bytes / 2, cap));
-  reserve_records(out.aggregates, std::min(bytes / 8, cap / 4));
-  reserve_records(out.items, std::min(bytes / 8, cap / 4));
+  reserve_members(out.members, std::min(bytes / 2, cap));
+  // The smaller vectors keep small pages: a large page half filled at the
+  // end of each would cost more memory than their faults cost time.
+  out.aggregates.reserve(std::min(bytes / 8, cap / 4));
+  out.items.reserve(std::min(bytes / 8, cap / 4));
   Parser p(input, sink, out, options);
   return p.run();
 }
