@@ -6,10 +6,15 @@
 // passes over every other directive, wherever they stand.
 #include "model/parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 #include "model/type_words.h"
 #include "parser/parser_state.h"
@@ -22,6 +27,17 @@ bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
   value = 0;
   too_large = false;
   if (t.empty() || t[0] < '0' || t[0] > '9') return false;
+  if (t[0] != '0' && t.size() <= 9) {
+    // Mostly a short decimal without suffix, which cannot pass 32 bits.
+    uint32_t v = 0;
+    size_t i = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+      v = v * 10 + static_cast<uint32_t>(t[i] - '0');
+    if (i == t.size()) {
+      value = v;
+      return true;
+    }
+  }
   uint32_t base = 10;
   size_t i = 0;
   if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
@@ -85,6 +101,13 @@ template <typename V>
 using NameMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 const Token kEndToken{};
+
+// The entry of a qualifier word, or null.
+const TypeWord* qualifier(const Token& t) {
+  if (t.kind != TokenKind::kIdentifier) return nullptr;
+  const TypeWord* w = find_type_word(t.text);
+  return w != nullptr && w->role == WordRole::kQualifier ? w : nullptr;
+}
 
 std::string quoted(std::string_view s) {
   std::string out = "「";
@@ -170,8 +193,18 @@ class Parser {
 
   // The current token, and the move to the next one (directives read on
   // the way).
-  const Token& tok() const { return tok_; }
-  void advance();
+  const Token& tok() const { return *tok_; }
+  void advance() {
+    if (!stop_) {
+      const Token& t = lex_.next();
+      if (t.kind < TokenKind::kDefine) [[likely]] {
+        tok_ = &t;
+        return;
+      }
+      directives(t);
+    }
+    if (stop_) tok_ = &kEndToken;
+  }
 
  private:
   // --- declarations
@@ -195,6 +228,9 @@ class Parser {
   Operand eval(C& c, ExprState& st);
   template <typename C>
   Operand eval_binary(C& c, ExprState& st, int level);
+  // The same with its first operand `a` read.
+  template <typename C>
+  Operand eval_binary_after(C& c, ExprState& st, Operand a, int level);
   template <typename C>
   Operand eval_unary(C& c, ExprState& st);
   template <typename C>
@@ -208,6 +244,7 @@ class Parser {
   bool constant_in_declaration(int32_t& value);
 
   // --- directives
+  void directives(const Token& first);
   void parse_define(int32_t line);
   void parse_directive(const Token& t);
 
@@ -225,7 +262,8 @@ class Parser {
   ParseSink& sink_;
   Declarations& d_;
   ParseOptions opt_;
-  Token tok_;
+  // The current token: the lexer's own, valid until the next advance().
+  const Token* tok_ = &kEndToken;
   bool stop_ = false;
   int depth_ = 0;  // bodies open
   int32_t current_aggregate_ = -1;
@@ -304,25 +342,18 @@ bool Parser::count(int32_t& counter, int32_t line, TableKind table) {
 
 // ---------------------------------------------------------------- tokens
 
-void Parser::advance() {
-  if (stop_) {
-    tok_ = kEndToken;
-    return;
-  }
-  for (;;) {
-    const Token& t = lex_.next();
-    if (t.kind == TokenKind::kDefine) {
-      parse_define(t.line);
-    } else if (t.kind == TokenKind::kDirective) {
-      parse_directive(t);
-    } else if (t.kind != TokenKind::kDirectiveEnd) {
+// From a directive on to the next token outside directives.
+void Parser::directives(const Token& first) {
+  for (const Token* t = &first;; t = &lex_.next()) {
+    if (t->kind == TokenKind::kDefine) {
+      parse_define(t->line);
+    } else if (t->kind == TokenKind::kDirective) {
+      parse_directive(*t);
+    } else if (t->kind != TokenKind::kDirectiveEnd) {
       tok_ = t;
       return;
     }
-    if (stop_) {
-      tok_ = kEndToken;
-      return;
-    }
+    if (stop_) return;
   }
 }
 
@@ -464,24 +495,51 @@ Operand Parser::eval(C& c, ExprState& st) {
   return eval_binary(c, st, 0);
 }
 
+// The level of a binary operator, loosest first (its operator in `op`:
+// 'L' and 'R' for the shifts), or -1.
+int binary_level(const Token& t, char& op) {
+  if (t.kind != TokenKind::kPunct) return -1;
+  op = t.text[0];
+  if (t.text.size() == 2) {
+    if (t.text[1] != op || (op != '<' && op != '>')) return -1;
+    op = op == '<' ? 'L' : 'R';
+    return 3;
+  }
+  switch (op) {
+    case '|':
+      return 0;
+    case '^':
+      return 1;
+    case '&':
+      return 2;
+    case '+':
+    case '-':
+      return 4;
+    case '*':
+    case '/':
+    case '%':
+      return 5;
+    default:
+      return -1;
+  }
+}
+
+// The operators of `level` and tighter, left to right, by precedence
+// climbing.
 template <typename C>
 Operand Parser::eval_binary(C& c, ExprState& st, int level) {
-  static constexpr std::string_view kOps[] = {"|", "^", "&", "<<>>", "+-", "*/%"};
-  if (level == 6) return eval_unary(c, st);
-  Operand a = eval_binary(c, st, level + 1);
+  return eval_binary_after(c, st, eval_unary(c, st), level);
+}
+
+template <typename C>
+Operand Parser::eval_binary_after(C& c, ExprState& st, Operand a, int level) {
   for (;;) {
     if (st.error != ExprError::kNone) return a;
-    const Token& t = c.cur();
-    if (t.kind != TokenKind::kPunct) return a;
-    const std::string_view ops = kOps[level];
-    std::string_view op = t.text;
-    if (level == 3 ? (op != "<<" && op != ">>")
-                   : (op.size() != 1 || ops.find(op[0]) == std::string_view::npos)) {
-      return a;
-    }
-    const char o = op.size() == 2 ? (op[0] == '<' ? 'L' : 'R') : op[0];
+    char o = 0;
+    const int l = binary_level(c.cur(), o);
+    if (l < level) return a;
     c.next();
-    const Operand b = eval_binary(c, st, level + 1);
+    const Operand b = eval_binary(c, st, l + 1);
     const uint32_t x = a.value, y = b.value;
     uint32_t v = 0;
     switch (o) {
@@ -548,9 +606,8 @@ bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
     if (t.is('*')) {
       ++pointers;
       c.next();
-    } else if (t.kind == TokenKind::kIdentifier && find_type_word(t.text) &&
-               find_type_word(t.text)->role == WordRole::kQualifier) {
-      if (find_type_word(t.text)->other_family) note_family(t.line, t.text);
+    } else if (const TypeWord* w = qualifier(t)) {
+      if (w->other_family) note_family(t.line, t.text);
       c.next();
     } else {
       break;
@@ -670,8 +727,19 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
 bool Parser::constant_in_declaration(int32_t& value) {
   StreamCursor c{*this};
   ExprState st;
-  const int32_t line = tok_.line;
-  const Operand r = eval(c, st);
+  const int32_t line = tok_->line;
+  Operand r;
+  uint32_t number = 0;
+  bool too_large = false;
+  if (tok_->kind == TokenKind::kNumber && integer_constant(tok_->text, number, too_large)) {
+    // Mostly a number alone: no descent through the unary forms for it.
+    if (too_large) number_too_large(tok_->line, tok_->text, number);
+    advance();
+    r.value = number;
+    r = eval_binary_after(c, st, r, 0);
+  } else {
+    r = eval(c, st);
+  }
   if (stop_) return false;
   if (st.error == ExprError::kUnknownName) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
@@ -825,19 +893,19 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
   std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
   members.clear();
   bool closed = false;
-  int32_t end_line = tok_.line;
+  int32_t end_line = tok_->line;
   while (!stop_) {
-    if (tok_.is('}')) {
+    if (tok_->is('}')) {
       closed = true;
-      end_line = tok_.line;
+      end_line = tok_->line;
       advance();
       break;
     }
-    if (tok_.kind == TokenKind::kEnd) {
-      end_line = tok_.line;
+    if (tok_->kind == TokenKind::kEnd) {
+      end_line = tok_->line;
       break;
     }
-    if (tok_.is(';')) {
+    if (tok_->is(';')) {
       advance();
       continue;
     }
@@ -899,9 +967,9 @@ TypeRef Parser::resolve(const Specifiers& s, uint8_t& pointers, std::vector<int3
 // Skips from the opening token (the current one) to past its match.
 void Parser::skip_balanced(char open, char close) {
   long depth = 0;
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is(open)) ++depth;
-    if (tok_.is(close) && --depth == 0) {
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is(open)) ++depth;
+    if (tok_->is(close) && --depth == 0) {
       advance();
       return;
     }
@@ -913,13 +981,13 @@ void Parser::skip_balanced(char open, char close) {
 // the "}" of the body it stands in).
 void Parser::recover() {
   long braces = 0;
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is('{')) ++braces;
-    if (tok_.is('}')) {
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is('{')) ++braces;
+    if (tok_->is('}')) {
       if (braces == 0) return;
       --braces;
     }
-    if (tok_.is(';') && braces == 0) {
+    if (tok_->is(';') && braces == 0) {
       advance();
       return;
     }
@@ -939,63 +1007,62 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
                                          const std::vector<int32_t>& base_dims, Member& m) {
   m = Member{};
   m.type = type;
-  m.line = tok_.line;
+  m.line = tok_->line;
   int declared_pointers = 0;
   for (;;) {
-    if (tok_.is('*')) {
+    if (tok_->is('*')) {
       ++declared_pointers;
       advance();
-    } else if (tok_.kind == TokenKind::kIdentifier && find_type_word(tok_.text) &&
-               find_type_word(tok_.text)->role == WordRole::kQualifier) {
-      if (find_type_word(tok_.text)->other_family) note_family(tok_.line, tok_.text);
+    } else if (const TypeWord* w = qualifier(*tok_)) {
+      if (w->other_family) note_family(tok_->line, tok_->text);
       advance();
     } else {
       break;
     }
   }
   bool keep = true;
-  if (tok_.is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
+  if (tok_->is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
     skip_balanced('(', ')');
     keep = false;
   }
-  std::string name;
-  if (tok_.kind == TokenKind::kIdentifier) {
-    name = tok_.text;
-    m.name = d_.names.intern(name);
-    m.line = tok_.line;
+  if (tok_->kind == TokenKind::kIdentifier) {
+    m.name = d_.names.intern(tok_->text);
+    m.line = tok_->line;
     advance();
   }
-  while (tok_.is('(')) {  // a function
+  while (tok_->is('(')) {  // a function
     skip_balanced('(', ')');
     keep = false;
   }
-  const std::string shown = name.empty() ? std::string("(名前なし)") : name;
+  // The name as the messages show it.
+  const std::string_view name = d_.text(m.name);
+  const auto shown = [&] { return name.empty() ? std::string("(名前なし)") : std::string(name); };
   m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
   m.first_dim = static_cast<int32_t>(d_.dims.size());
-  while (tok_.is('[')) {
-    const int32_t line = tok_.line;
+  while (tok_->is('[')) {
+    const int32_t line = tok_->line;
     advance();
     int32_t n = 0;
     if (!constant_in_declaration(n)) {
       recover();
       return kAbandon;
     }
-    if (!tok_.is(']')) {
-      if (!problem(tok_.line, "「]」があるべきところに" + token_words(tok_) + "があります")) {
+    if (!tok_->is(']')) {
+      if (!problem(tok_->line, "「]」があるべきところに" + token_words(*tok_) + "があります")) {
         recover();
       }
       return kAbandon;
     }
     advance();
     if (n <= 0) {
-      if (problem(line, "配列" + quoted(shown) + "の大きさ" + std::to_string(n) +
+      if (problem(line, "配列" + quoted(shown()) + "の大きさ" + std::to_string(n) +
                             "は1以上でなければなりません")) {
         return kAbandon;
       }
       continue;
     }
     if (m.dim_count == 255) {
-      if (problem(line, "配列" + quoted(shown) + "の次元が多すぎます")) return kAbandon;
+      if (problem(line, "配列" + quoted(shown()) + "の次元が多すぎます")) return kAbandon;
       continue;
     }
     d_.dims.push_back(n);
@@ -1006,8 +1073,8 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     d_.dims.push_back(n);
     ++m.dim_count;
   }
-  if (tok_.is(':')) {
-    const int32_t line = tok_.line;
+  if (tok_->is(':')) {
+    const int32_t line = tok_->line;
     advance();
     int32_t w = 0;
     if (!constant_in_declaration(w)) {
@@ -1017,40 +1084,40 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     const int32_t bits = base_bits(type.base, opt_.int_width);
     std::string why;
     if (m.pointers > 0) {
-      why = "ポインタ" + quoted(shown) + "はビットフィールドにできません";
+      why = "ポインタ" + quoted(shown()) + "はビットフィールドにできません";
     } else if (m.dim_count > 0) {
-      why = "配列" + quoted(shown) + "はビットフィールドにできません";
+      why = "配列" + quoted(shown()) + "はビットフィールドにできません";
     } else if (bits == 0) {
-      why = "ビットフィールド" + quoted(shown) + "の型が整数型ではありません";
+      why = "ビットフィールド" + quoted(shown()) + "の型が整数型ではありません";
     } else if (w < 0) {
-      why = "ビットフィールド" + quoted(shown) + "の幅" + std::to_string(w) + "が負です";
+      why = "ビットフィールド" + quoted(shown()) + "の幅" + std::to_string(w) + "が負です";
     } else if (w == 0 && !name.empty()) {
-      why = "幅0のビットフィールド" + quoted(shown) + "には名前を付けられません";
+      why = "幅0のビットフィールド" + quoted(shown()) + "には名前を付けられません";
     }
     if (!why.empty()) {
       if (problem(line, why)) return kAbandon;
     } else {
       if (w > bits) {
-        warning(line, WarningKind::kBitFieldTooWide, shown, std::to_string(w),
+        warning(line, WarningKind::kBitFieldTooWide, shown(), std::to_string(w),
                 std::to_string(bits));
       }
       m.bit_width = w;
     }
   }
-  if (tok_.is('=')) {  // an initializer: not a register's
+  if (tok_->is('=')) {  // an initializer: not a register's
     long depth = 0;
-    while (!stop_ && tok_.kind != TokenKind::kEnd) {
-      if (tok_.is('(') || tok_.is('{') || tok_.is('[')) ++depth;
-      if (tok_.is(')') || tok_.is('}') || tok_.is(']')) {
+    while (!stop_ && tok_->kind != TokenKind::kEnd) {
+      if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
+      if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
         if (depth == 0) break;
         --depth;
       }
-      if (depth == 0 && (tok_.is(',') || tok_.is(';'))) break;
+      if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
       advance();
     }
   }
   if (keep && !s.is_typedef && type.base == BaseType::kVoid && m.pointers == 0) {
-    if (problem(m.line, "void型の" + quoted(shown) + "は宣言できません（void *と書いてください）",
+    if (problem(m.line, "void型の" + quoted(shown()) + "は宣言できません（void *と書いてください）",
                 ProblemKind::kParseFailure)) {
       return kAbandon;
     }
@@ -1062,13 +1129,13 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
 void Parser::parse_declaration(std::vector<Member>& out) {
-  const Token first = tok_;
+  const Token first = *tok_;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
   if (!s.any_type()) {
-    if (problem(first.line, "宣言の型があるべきところに" + token_words(tok_) + "があります"))
+    if (problem(first.line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
       return;
     recover();
     return;
@@ -1077,7 +1144,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   std::vector<int32_t> base_dims;
   const TypeRef type = resolve(s, base_pointers, base_dims);
 
-  if (tok_.is(';') || tok_.is('}') || tok_.kind == TokenKind::kEnd) {
+  if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag && !s.is_typedef) {
       if (!count(member_count_, first.line, TableKind::kMembers)) return;
@@ -1087,7 +1154,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
       m.line = first.line;
       out.push_back(m);
     }
-    if (tok_.is(';')) advance();
+    if (tok_->is(';')) advance();
     return;
   }
 
@@ -1117,24 +1184,24 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         out.push_back(m);
       }
     }
-    if (tok_.is(',')) {
+    if (tok_->is(',')) {
       advance();
       continue;
     }
-    if (tok_.is(';')) {
+    if (tok_->is(';')) {
       advance();
       return;
     }
     // C wants a ";" before the "}" and the end; the tool has never asked for it.
-    if (tok_.is('}') || tok_.kind == TokenKind::kEnd) return;
+    if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
     std::string why;
-    if (tok_.kind == TokenKind::kIdentifier && !m.name.empty()) {
-      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_.text) +
+    if (tok_->kind == TokenKind::kIdentifier && !m.name.empty()) {
+      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_->text) +
             "があります";
     } else {
-      why = "「;」か「,」があるべきところに" + token_words(tok_) + "があります";
+      why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
     }
-    if (problem(tok_.line, why)) return;
+    if (problem(tok_->line, why)) return;
     recover();
     return;
   }
@@ -1143,8 +1210,8 @@ void Parser::parse_declaration(std::vector<Member>& out) {
 bool Parser::run() {
   advance();
   std::vector<Member>& top = scratch_[0];
-  while (!stop_ && tok_.kind != TokenKind::kEnd) {
-    if (tok_.is(';') || tok_.is('}')) {  // a stray one: nothing declared
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is(';') || tok_->is('}')) {  // a stray one: nothing declared
       advance();
       continue;
     }
@@ -1176,10 +1243,36 @@ bool Parser::run() {
   return true;
 }
 
+// Reserves room for n members. Where the system has them, the room is
+// asked for in large pages: one fault and one zeroing for 2 MiB of records
+// instead of 512, as the member tables do.
+void reserve_members(std::vector<Member>& v, size_t n) {
+  v.reserve(n);
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{1} << 21;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(v.data()) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(v.data() + v.capacity())) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
                        const ParseOptions& options) {
+  // Room for as many records as the input could hold (a member takes two
+  // bytes at the least, a body eight), up to the tables' capacity; as much
+  // as the tables take when the input's size is not known (a file read
+  // window by window). No copy as the model grows, and no old and new copy
+  // in memory at once: pages are touched only as records fill them.
+  const TextInput::Window w = input.window();
+  const size_t cap = static_cast<size_t>(kTableCapacity);
+  const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : 2 * cap;
+  reserve_members(out.members, std::min(bytes / 2, cap));
+  // The smaller vectors keep small pages: a large page half filled at the
+  // end of each would cost more memory than their faults cost time.
+  out.aggregates.reserve(std::min(bytes / 8, cap / 4));
+  out.items.reserve(std::min(bytes / 8, cap / 4));
   Parser p(input, sink, out, options);
   return p.run();
 }

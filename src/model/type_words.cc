@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace iodef {
@@ -62,21 +63,50 @@ constexpr TypeWord kWords[] = {
     {"inline", kStorage},
 };
 
-// The table's words by length, so that a look-up compares a word with the
-// few entries of its own length only.
-constexpr size_t kLongest = 13;
-struct ByLength {
-  std::array<std::array<uint8_t, 16>, kLongest> index{};
-  std::array<uint8_t, kLongest> count{};
-};
+// The table's words in an open-addressing table: most words of a header
+// are no type words, and a look-up mostly ends on an empty slot or on the
+// first entry's length or first byte.
+constexpr size_t kSlots = 256;
+constexpr uint8_t kEmpty = 0xFF;
 
-constexpr ByLength kByLength = [] {
-  ByLength b{};
-  for (size_t i = 0; i < std::size(kWords); ++i) {
-    const size_t n = kWords[i].word.size();
-    b.index[n][b.count[n]++] = static_cast<uint8_t>(i);
+constexpr size_t word_hash(std::string_view w) {
+  const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(w[i])); };
+  return (b(0) + b(w.size() - 1) * 4 + w.size() * 16) & (kSlots - 1);
+}
+
+// a == b for two words of n bytes: two loads of each that overlap.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t x0, y0, x1, y1;
+    std::memcpy(&x0, a, 8);
+    std::memcpy(&y0, b, 8);
+    std::memcpy(&x1, a + n - 8, 8);
+    std::memcpy(&y1, b + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
   }
-  return b;
+  if (n >= 4) {
+    uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+constexpr std::array<uint8_t, kSlots> kTable = [] {
+  std::array<uint8_t, kSlots> t{};
+  for (auto& x : t) x = kEmpty;
+  for (size_t i = 0; i < std::size(kWords); ++i) {
+    size_t h = word_hash(kWords[i].word);
+    while (t[h] != kEmpty) h = (h + 1) & (kSlots - 1);
+    t[h] = static_cast<uint8_t>(i);
+  }
+  return t;
 }();
 
 // Optimal string alignment distance (a transposition counts as one edit).
@@ -102,14 +132,22 @@ size_t edit_distance(std::string_view a, std::string_view b) {
 
 std::span<const TypeWord> type_words() { return kWords; }
 
-const TypeWord* find_type_word(std::string_view word) {
-  const size_t n = word.size();
-  if (n == 0 || n >= kLongest) return nullptr;
-  for (size_t k = 0; k < kByLength.count[n]; ++k) {
-    const TypeWord& t = kWords[kByLength.index[n][k]];
-    if (t.word == word) return &t;
+constexpr std::array<bool, 256> kTypeWordStarts = [] {
+  std::array<bool, 256> k{};
+  for (const TypeWord& w : kWords) k[static_cast<unsigned char>(w.word[0])] = true;
+  return k;
+}();
+
+const TypeWord* find_type_word_in_table(std::string_view word) {
+  for (size_t h = word_hash(word);; h = (h + 1) & (kSlots - 1)) {
+    const uint8_t i = kTable[h];
+    if (i == kEmpty) return nullptr;
+    const TypeWord& t = kWords[i];
+    if (t.word.size() == word.size() && t.word[0] == word[0] &&
+        same_bytes(t.word.data(), word.data(), word.size())) {
+      return &t;
+    }
   }
-  return nullptr;
 }
 
 std::string_view nearest_suggested_word(std::string_view word) {

@@ -6,6 +6,7 @@
 #ifndef IODEFCONV_MODEL_TYPE_WORDS_H_
 #define IODEFCONV_MODEL_TYPE_WORDS_H_
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -36,8 +37,17 @@ struct TypeWord {
 // The whole table.
 std::span<const TypeWord> type_words();
 
+// The bytes a type word can start with: most words of a header (member
+// names, in capitals) are told to be none by their first byte.
+extern const std::array<bool, 256> kTypeWordStarts;
+
+const TypeWord* find_type_word_in_table(std::string_view word);
+
 // The entry of `word` (case-sensitive, whole word), or null.
-const TypeWord* find_type_word(std::string_view word);
+inline const TypeWord* find_type_word(std::string_view word) {
+  if (word.empty() || !kTypeWordStarts[static_cast<unsigned char>(word[0])]) return nullptr;
+  return find_type_word_in_table(word);
+}
 
 // The suggested type word within two edits of `word`, or empty.
 std::string_view nearest_suggested_word(std::string_view word);

@@ -9,7 +9,7 @@ namespace {
 constexpr uint64_t kSpace = uint64_t{1} << 32;
 }
 
-NameRef NameArena::intern(std::string_view s) {
+NameRef NameArena::intern_in_new_block(std::string_view s) {
   if (s.empty()) return NameRef{};
   const uint64_t prefix = s.size() < kLongName ? 1 : 5;
   const uint64_t need = prefix + s.size();

@@ -29,7 +29,19 @@ class NameArena {
 
   // Stores s and returns its position; a run whose names pass 4 GiB in all is
   // refused with std::length_error rather than wrapped.
-  NameRef intern(std::string_view s);
+  NameRef intern(std::string_view s) {
+    // Inline: a short name in the current block.
+    const uint64_t n = s.size();
+    if (n - 1 < kLongName - 1 && next_ + 1 + n <= block_end_) [[likely]] {
+      const uint64_t pos = next_;
+      char* p = slots_[pos >> kSlotBits] + (pos & kSlotMask);
+      *p = static_cast<char>(n);
+      std::memcpy(p + 1, s.data(), n);
+      next_ += 1 + n;
+      return NameRef{static_cast<uint32_t>(pos)};
+    }
+    return intern_in_new_block(s);
+  }
 
   std::string_view text(NameRef r) const {
     if (r.pos == 0) return {};
@@ -49,6 +61,8 @@ class NameArena {
   static constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
   static constexpr unsigned char kLongName = 255;
 
+  // intern() for the empty name, a long one, or one that starts a block.
+  NameRef intern_in_new_block(std::string_view s);
   // Starts a block of at least `need` bytes at the next slot boundary.
   void new_block(uint64_t need);
 

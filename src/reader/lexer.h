@@ -60,6 +60,8 @@ class Lexer {
   // A run of identifier bytes (numbers: `number` adds '.' and exponent
   // signs) from p_; joined lines inside it make a copy.
   std::string_view scan_word(bool number);
+  // The same once a joined line is found at p_ inside the word from start.
+  std::string_view joined_word(const Byte* start, bool number);
   const Token& finish(bool space);
 
   TextInput& input_;
