@@ -100,12 +100,12 @@ void define_options(CLI::App& app, Settings& s) {
                  "default INPUT with its extension replaced by .io");
   app.add_option("-c,--cpu", s.cpu,
                  "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
-      ->check(one_of({"sh", "h8"}));
+      ->transform(one_of({"sh", "h8"}));
   app.add_option("--pointer-width", s.pointer_width,
                  "width of pointer members: 16 or 32 bits; by\n"
                  "default 32, and 16 for an H8 whose addresses all\n"
                  "lie below 0x10000 (normal mode)")
-      ->check(one_of({"16", "32"}));
+      ->transform(one_of({"16", "32"}));
   app.add_flag("-p,--compressed", s.compressed,
                "show the ports compressed (display flag false,\nnot true)");
   app.add_flag("-j,--no-auto-update", s.no_auto_update,
@@ -116,7 +116,7 @@ void define_options(CLI::App& app, Settings& s) {
                  "abort, continue (the run completes but fails)\n"
                  "or ask; by default ask on a terminal, otherwise\n"
                  "continue")
-      ->check(one_of({"abort", "continue", "ask"}));
+      ->transform(one_of({"abort", "continue", "ask"}));
   app.add_flag("--dump-tables", s.dump,
                "parse INPUT and print the member, type and\n"
                "address tables instead of writing an .io file\n"
@@ -130,8 +130,9 @@ void define_options(CLI::App& app, Settings& s) {
                "a file with warnings fails: a line says so, and\n"
                "the exit status is 1 (the output is still written)");
   app.add_flag("-w", s.no_warnings,
-               "print no warnings (nor fail on them with --strict);\n"
-               "the reasons of a failure are still printed");
+               "print no warnings (nor fail on them with\n"
+               "--strict); the reasons of a failure are still\n"
+               "printed");
   app.set_version_flag("-V,--version", std::string("iodefconv ") + IODEF_VERSION);
 }
 
@@ -226,7 +227,7 @@ bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
     }
     if (!s.quiet) {
       messages.show_message(std::string(iodef::load_text(iodef::kTextConverted)) + " " +
-                            options.output_path);
+                            (streams.output ? iodef::kStandardOutputName : options.output_path));
     }
   }
   return all_ok && !listing_out.failed();
@@ -287,18 +288,17 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
 // An option error in Japanese, like every other message of the tool.
 std::string option_error_text(const CLI::Error& e) {
   const std::string what = e.what();
-  const std::string name = e.get_name();
   std::string text;
-  if (name == "RequiredError") {
+  if (dynamic_cast<const CLI::RequiredError*>(&e)) {
     text = "入力ファイル（INPUT）を指定してください。";
-  } else if (name == "ExtrasError") {
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     const size_t colon = what.find(": ");
     text = "知らないオプションか、余分な引数です：" +
            (colon == std::string::npos ? what : what.substr(colon + 2));
-  } else if (name == "ArgumentMismatch") {
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
     text = what.substr(0, what.find(':')) + "：値を指定してください。";
-  } else if (name == "ValidationError" || name == "ConversionError") {
-    text = what;  // the checks above and below give Japanese texts
+  } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+    text = what;  // the checks of the options give Japanese texts
   } else {
     text = "コマンド行を読めませんでした：" + what;
   }
