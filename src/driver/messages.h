@@ -32,6 +32,9 @@ enum TextId : int {
   kTextIsTheInput = 133,
   kTextFailedForWarnings = 134,
   kTextNoInterruptCleanup = 135,
+  kTextWarningCount = 136,
+  kTextWarningsNotShownBefore = 137,
+  kTextWarningsNotShown = 138,
 };
 
 // The text with the given id (UTF-8), or an empty text for an unknown id.
