@@ -1,5 +1,7 @@
 // iodefconv: the command line of the I/O definition file converter.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,11 +38,12 @@ constexpr const char* kFooter =
     "  iodefconv --list iodefine.h           converts, and lists every line written\n"
     "  iodefconv --dump-tables iodefine.h    shows what the parser read\n"
     "\n"
-    "An output is replaced only when its run completes: a failed run leaves\n"
-    "the file as it was.\n"
+    "An output is replaced only when its run completes: a failed or\n"
+    "interrupted run leaves the file as it was.\n"
     "\n"
-    "Warnings (what the tool ignores or doubts) go to standard error as\n"
-    "FILE:LINE: 警告: ...; they change neither the output nor the exit status.\n"
+    "Every message goes to standard error, 変換しました。 included. Warnings\n"
+    "(what the tool ignores or doubts) read FILE:LINE: 警告: ...; they change\n"
+    "neither the output nor the exit status, except with --strict.\n"
     "\n"
     "Exit status: 0 when every file was converted, 1 when one was not (the\n"
     "reason is printed) or, with --strict, had warnings, 2 for a wrong\n"
@@ -50,7 +53,7 @@ struct Settings {
   std::vector<std::string> inputs;
   std::string output;
   std::string cpu = "sh";
-  int pointer_width = 0;  // 0: from the header
+  std::string pointer_width;  // empty: from the header
   std::string on_problem;
   bool compressed = false;
   bool no_auto_update = false;
@@ -60,6 +63,29 @@ struct Settings {
   bool strict = false;
   bool no_warnings = false;
 };
+
+// A value that must be one of `values` (compared without case, and then
+// given as written there); the complaint is in Japanese like every other
+// message.
+CLI::Validator one_of(std::vector<std::string> values) {
+  return CLI::Validator(
+      [values](std::string& value) -> std::string {
+        for (const std::string& v : values) {
+          if (v.size() == value.size() &&
+              std::equal(v.begin(), v.end(), value.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+              })) {
+            value = v;
+            return {};
+          }
+        }
+        std::string choices;
+        for (const std::string& v : values) choices += (choices.empty() ? "" : "、") + v;
+        return "「" + value + "」は指定できません。" + choices + "のどれかを指定してください。";
+      },
+      "", "");
+}
 
 void define_options(CLI::App& app, Settings& s) {
   app.footer(kFooter);
@@ -74,12 +100,12 @@ void define_options(CLI::App& app, Settings& s) {
                  "default INPUT with its extension replaced by .io");
   app.add_option("-c,--cpu", s.cpu,
                  "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
-      ->check(CLI::IsMember({"sh", "h8"}, CLI::ignore_case));
+      ->transform(one_of({"sh", "h8"}));
   app.add_option("--pointer-width", s.pointer_width,
                  "width of pointer members: 16 or 32 bits; by\n"
                  "default 32, and 16 for an H8 whose addresses all\n"
                  "lie below 0x10000 (normal mode)")
-      ->check(CLI::IsMember({16, 32}));
+      ->transform(one_of({"16", "32"}));
   app.add_flag("-p,--compressed", s.compressed,
                "show the ports compressed (display flag false,\nnot true)");
   app.add_flag("-j,--no-auto-update", s.no_auto_update,
@@ -90,7 +116,7 @@ void define_options(CLI::App& app, Settings& s) {
                  "abort, continue (the run completes but fails)\n"
                  "or ask; by default ask on a terminal, otherwise\n"
                  "continue")
-      ->check(CLI::IsMember({"abort", "continue", "ask"}));
+      ->transform(one_of({"abort", "continue", "ask"}));
   app.add_flag("--dump-tables", s.dump,
                "parse INPUT and print the member, type and\n"
                "address tables instead of writing an .io file\n"
@@ -101,11 +127,13 @@ void define_options(CLI::App& app, Settings& s) {
                "(not with an .io on standard output)");
   app.add_flag("-q,--quiet", s.quiet, "print nothing when a file was converted");
   app.add_flag("--strict", s.strict,
-               "a file with warnings is not converted: exit\n"
-               "status 1 (the output is still written)");
-  app.add_flag("-w", s.no_warnings, "print no warnings (nor fail on them)");
-  app.set_version_flag("-V,--version", std::string("iodefconv ") +
-                                           std::string(iodef::load_text(iodef::kTextVersion)));
+               "a file with warnings fails: a line says so, and\n"
+               "the exit status is 1 (the output is still written)");
+  app.add_flag("-w", s.no_warnings,
+               "print no warnings (nor fail on them with\n"
+               "--strict); the reasons of a failure are still\n"
+               "printed");
+  app.set_version_flag("-V,--version", std::string("iodefconv ") + IODEF_VERSION);
 }
 
 iodef::Answer problem_answer(const std::string& on_problem) {
@@ -124,8 +152,8 @@ iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
   iodef::RunOptions options;
   options.input_path = job.input;
   options.output_path = job.output;
-  options.cpu_type = (s.cpu == "h8" || s.cpu == "H8") ? 1 : 0;
-  options.pointer_width = s.pointer_width;
+  options.cpu_type = s.cpu == "h8" ? 1 : 0;
+  options.pointer_width = s.pointer_width.empty() ? 0 : std::stoi(s.pointer_width);
   options.file_name = job.file_name;
   options.display_flag = s.compressed ? "false" : "true";
   options.port_attr = s.no_auto_update ? "0x03" : "0x07";
@@ -141,10 +169,43 @@ void start_run(const Settings& s, iodef::Run& run, const std::string& input,
   messages.set_source(input == iodef::kStandardStream ? iodef::kStandardInputName : input);
 }
 
+// Standard output for --list and --dump-tables: every write is checked,
+// and the first that fails is reported once; nothing more is written then.
+class ListingOutput {
+ public:
+  explicit ListingOutput(iodef::MessageService& messages) : messages_(messages) {}
+  bool write(std::string_view text) {
+    if (failed_) return false;
+    std::string reason;
+    if (iodef::write_console(stdout, text, &reason)) return true;
+    failed_ = true;
+    messages_.show_message(
+        iodef::file_problem_text(iodef::kStandardOutputName, iodef::kTextCannotWrite, reason));
+    return false;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  iodef::MessageService& messages_;
+  bool failed_ = false;
+};
+
+// With --strict, a run with warnings fails: one line says so. False then.
+bool passes_strict(const Settings& s, const iodef::Run& run, const std::string& input,
+                   iodef::MessageService& messages) {
+  const size_t warnings = run.warnings.count();
+  if (!s.strict || warnings == 0) return true;
+  messages.show_message(iodef::file_problem_text(
+      input == iodef::kStandardStream ? iodef::kStandardInputName : input,
+      iodef::kTextFailedForWarnings, "警告" + std::to_string(warnings) + "件"));
+  return false;
+}
+
 // Converts each job in a run of its own, from a fresh state, in order.
 bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
                  iodef::ConsoleMessages& messages) {
   bool all_ok = true;
+  ListingOutput listing_out(messages);
   for (const iodef::Job& job : jobs) {
     const iodef::RunOptions options = run_options(s, job);
     const iodef::StandardStreams streams{job.input == iodef::kStandardStream,
@@ -157,21 +218,19 @@ bool convert_all(const Settings& s, const std::vector<iodef::Job>& jobs,
     // The listing shows what the run wrote, also when the run failed after
     // writing (a problem the user went on past).
     if (s.list && listing.rows() > 0) {
-      if (jobs.size() > 1) iodef::write_console(stdout, "==> " + job.input + " <==\n");
-      iodef::write_console(stdout, listing.text());
+      if (jobs.size() > 1) listing_out.write("==> " + job.input + " <==\n");
+      listing_out.write(listing.text());
     }
-    if (!ok) {
+    if (!ok || !passes_strict(s, *run, job.input, messages)) {
       all_ok = false;
       continue;
     }
-    if (s.strict && run->warnings.count() > 0) all_ok = false;
-    // Standard output carries the .io file itself: nothing else goes there.
-    if (!s.quiet && !streams.output) {
-      iodef::write_console(stdout, std::string(iodef::load_text(iodef::kTextConverted)) + " " +
-                                       options.output_path + "\n");
+    if (!s.quiet) {
+      messages.show_message(std::string(iodef::load_text(iodef::kTextConverted)) + " " +
+                            (streams.output ? iodef::kStandardOutputName : options.output_path));
     }
   }
-  return all_ok;
+  return all_ok && !listing_out.failed();
 }
 
 // Parses each input and lists its tables, under a heading for each input
@@ -189,9 +248,10 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
       return false;
     }
   }
+  ListingOutput listing_out(messages);
   bool all_ok = true, written = true, listed = false;
   auto emit = [&](const std::string& text) {
-    if (!file) return iodef::write_console(stdout, text);
+    if (!file) return (void)listing_out.write(text);
     written = file->write(text.data(), text.size()) && written;
   };
   for (size_t i = 0; i < s.inputs.size(); ++i) {
@@ -205,7 +265,7 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
     // The tables are shown also after a reported problem: that is when they
     // help most. Only an input that could not be read leaves them empty.
     all_ok = iodef::parse_only(*run, run_options(s, job), standard) && all_ok;
-    if (s.strict && run->warnings.count() > 0) all_ok = false;
+    if (!passes_strict(s, *run, input, messages)) all_ok = false;
     if (run->tables.index_b > 0) {
       emit(iodef::dump_tables(*run));
       listed = true;
@@ -222,7 +282,27 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
         s.output == iodef::kStandardStream ? iodef::kStandardOutputName : s.output,
         iodef::kTextCannotWrite, file->failure()));
   }
-  return all_ok && written;
+  return all_ok && written && !listing_out.failed();
+}
+
+// An option error in Japanese, like every other message of the tool.
+std::string option_error_text(const CLI::Error& e) {
+  const std::string what = e.what();
+  std::string text;
+  if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+    text = "入力ファイル（INPUT）を指定してください。";
+  } else if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    const size_t colon = what.find(": ");
+    text = "知らないオプションか、余分な引数です：" +
+           (colon == std::string::npos ? what : what.substr(colon + 2));
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    text = what.substr(0, what.find(':')) + "：値を指定してください。";
+  } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+    text = what;  // the checks of the options give Japanese texts
+  } else {
+    text = "コマンド行を読めませんでした：" + what;
+  }
+  return "iodefconv: " + text + "\n使い方は iodefconv --help で見られます。\n";
 }
 
 int run_cli(int argc, char** argv) {
@@ -232,16 +312,22 @@ int run_cli(int argc, char** argv) {
   std::vector<iodef::Job> jobs;
   try {
     app.parse(argc, argv);
+    if (app.count("--output") > 0 && s.output.empty()) {
+      throw CLI::ValidationError("-o：出力ファイルの名前が空です。");
+    }
     s.inputs = iodef::expand_wildcards(s.inputs);
     const std::string refused = s.dump ? iodef::check_listing_output(s.inputs, s.output)
                                        : iodef::plan_jobs(s.inputs, s.output, jobs);
     if (!refused.empty()) throw CLI::ValidationError(refused);
-    if (s.list && s.dump) throw CLI::ValidationError("--list and --dump-tables: choose one");
+    if (s.list && s.dump) {
+      throw CLI::ValidationError("--list と --dump-tables は一緒に指定できません。");
+    }
     // The listing goes to standard output, so the .io may not.
     for (const iodef::Job& job : jobs) {
       if (s.list && job.output == iodef::kStandardStream) {
-        throw CLI::ValidationError("--list: the .io file goes to standard output (" + job.input +
-                                   "); name it with -o");
+        throw CLI::ValidationError("--list：表を書く標準出力に、" + job.input +
+                                   "の.ioファイルも書くことになります。-o で出力ファイルを指定して"
+                                   "ください。");
       }
     }
     if (!s.dump && iodef::names_folder(s.output)) {
@@ -249,11 +335,15 @@ int run_cli(int argc, char** argv) {
       if (!failed.empty()) throw CLI::ValidationError(failed);
     }
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    iodef::write_console(stderr, option_error_text(e));
+    return 2;
   }
 
-  iodef::remove_temporary_output_on_interrupt();
   iodef::ConsoleMessages messages(problem_answer(s.on_problem));
+  if (!iodef::remove_temporary_output_on_interrupt()) {
+    messages.show_message(iodef::load_text(iodef::kTextNoInterruptCleanup));
+  }
   const bool ok = s.dump ? dump_all(s, messages) : convert_all(s, jobs, messages);
   return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "cli/message_console.h"
 
+#include <cerrno>
 #include <string>
 
+#include "driver/text_file.h"
 #include "driver/warnings.h"
 
 #ifdef _WIN32
@@ -13,7 +15,7 @@
 
 namespace iodef {
 
-void write_console(std::FILE* stream, std::string_view text) {
+bool write_console(std::FILE* stream, std::string_view text, std::string* reason) {
 #ifdef _WIN32
   // A real console gets UTF-16 through WriteConsoleW, so that Japanese text
   // is readable whatever the console's code page; a redirected stream gets
@@ -25,13 +27,20 @@ void write_console(std::FILE* stream, std::string_view text) {
     int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring w(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    DWORD written;
-    WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
-    return;
+    DWORD written = 0;
+    if (WriteConsoleW(h, w.data(), static_cast<DWORD>(w.size()), &written, nullptr) &&
+        written == w.size()) {
+      return true;
+    }
+    if (reason) *reason = system_reason(EIO);
+    return false;
   }
 #endif
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  ok = std::fflush(stream) == 0 && ok;
+  if (!ok && reason) *reason = system_reason(errno != 0 ? errno : EIO);
+  return ok;
 }
 
 void ConsoleMessages::show_message(std::string_view text) {
@@ -49,8 +58,8 @@ std::string ConsoleMessages::place(int32_t line) const {
 }
 
 void ConsoleMessages::report(const Problem& problem) {
-  if (source_.empty() || problem.line <= 0) return show_message(problem.text);
-  show_message(place(problem.line) + std::string(problem.text));
+  if (source_.empty() || problem.line <= 0) return show_message(problem_text(problem));
+  show_message(place(problem.line) + problem_text(problem));
 }
 
 void ConsoleMessages::warn(const Warning& warning) {

@@ -35,8 +35,10 @@ class ConsoleMessages : public MessageService {
 };
 
 // Writes UTF-8 text to a console stream so that it reads correctly also in a
-// Windows console.
-void write_console(std::FILE* stream, std::string_view text);
+// Windows console. False when the text did not all reach the stream's file
+// (a full disk, a closed pipe on Windows), and then `reason` (when given)
+// says why in the system's words.
+bool write_console(std::FILE* stream, std::string_view text, std::string* reason = nullptr);
 
 }  // namespace iodef
 

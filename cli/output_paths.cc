@@ -87,14 +87,16 @@ std::string plan_jobs(const std::vector<std::string>& inputs, const std::string&
   const bool folder = names_folder(output);
   size_t standard_inputs = 0;
   for (const std::string& in : inputs) standard_inputs += in == kStandardStream;
-  if (standard_inputs > 1) return "standard input (-) can be read only once";
+  if (standard_inputs > 1) return "標準入力（-）は一度しか読めません。";
   if (!output.empty() && !folder && inputs.size() > 1) {
     return output == kStandardStream
-               ? "-o - writes the output of one INPUT only"
-               : "-o FILE names the output of one INPUT only (-o DIR/ takes several)";
+               ? "-o -：標準出力に書けるのは入力ファイル一つの出力だけです。"
+               : "-o FILE：ファイル名で指定できるのは入力ファイル一つの出力だけです（"
+                 "フォルダ（-o DIR/）なら複数を書けます）。";
   }
   if (folder && standard_inputs > 0) {
-    return "standard input (-) has no name to write into a folder: use -o FILE or -o -";
+    return "標準入力（-）には、フォルダに書くための名前がありません。-o FILE か -o - "
+           "を指定してください。";
   }
   std::string dir = output;
   if (folder && !is_separator(dir.back())) {
@@ -123,12 +125,13 @@ std::string plan_jobs(const std::vector<std::string>& inputs, const std::string&
     const std::string id = identity(job.output);
     auto [it, fresh] = writers.emplace(id, &job);
     if (!fresh) {
-      return it->second->input + " and " + job.input + " would both write " + job.output;
+      return it->second->input + "と" + job.input + "が、どちらも" + job.output +
+             "に書くことになります。";
     }
     auto other = inputs_by_id.find(id);
     if (other != inputs_by_id.end() && other->second != job.input && identity(job.input) != id) {
-      return "the output of " + job.input + ", " + job.output + ", would overwrite the INPUT " +
-             other->second;
+      return job.input + "の出力" + job.output + "が、入力ファイル" + other->second +
+             "を上書きすることになります。";
     }
   }
   return {};
@@ -137,10 +140,12 @@ std::string plan_jobs(const std::vector<std::string>& inputs, const std::string&
 std::string check_listing_output(const std::vector<std::string>& inputs,
                                  const std::string& output) {
   if (output.empty() || output == kStandardStream) return {};
-  if (names_folder(output)) return "--dump-tables writes one listing: -o names a file";
+  if (names_folder(output))
+    return "--dump-tables：表は一つのファイルに書きます。-o にはファイル名を指定してください。";
   const std::map<std::string, std::string> inputs_by_id = input_identities(inputs);
   auto it = inputs_by_id.find(identity(output));
-  if (it != inputs_by_id.end()) return "the listing would overwrite the INPUT " + it->second;
+  if (it != inputs_by_id.end())
+    return "表が入力ファイル" + it->second + "を上書きすることになります。";
   return {};
 }
 
@@ -150,7 +155,8 @@ std::string make_output_folder(const std::string& output) {
   std::error_code ec;
   const fs::path dir = to_path(folder);
   if (!fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) return "-o " + output + ": the folder cannot be made";
+  if (!fs::is_directory(dir, ec))
+    return "-o " + output + "：フォルダを作ることができませんでした。";
   return {};
 }
 

@@ -21,7 +21,6 @@ fail() {
 
 cannot_open="ファイルを開くことができませんでした。"
 cannot_read="ファイルを読み込むことができませんでした。"
-cannot_write="ファイルに書き込むことができませんでした。"
 is_the_input="ファイルは入力ファイルと同じファイルです。"
 
 cat >good.h <<'EOF_H'
@@ -82,18 +81,7 @@ if [ "$writable_ro" -eq 0 ]; then
   case_fails "output in a read-only folder" /dev/null "ro_dir/in.io$cannot_open(Permission denied)" \
     ro_dir/in.h
 fi
-if [ -w /dev/full ]; then
-  case_fails "output on a full device" /dev/null "/dev/full$cannot_write(No space left on device)" \
-    -o /dev/full good.h
-  before=$(snapshot)
-  "$cli" -o - good.h >/dev/full 2>"$err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "standard output on a full device: exit status $status"
-  [ "$(cat "$err")" = "<stdout>$cannot_write(No space left on device)" ] ||
-    fail "standard output on a full device: printed '$(cat "$err")'"
-  case_fails "--dump-tables on a full device" /dev/null \
-    "/dev/full$cannot_write(No space left on device)" --dump-tables -o /dev/full good.h
-fi
+# (Outputs that cannot be written: tests/cli_failures_test.sh.)
 case_fails "--dump-tables into a missing folder" /dev/null \
   "nodir/t.txt$cannot_open(No such file or directory)" --dump-tables -o nodir/t.txt good.h
 
@@ -112,16 +100,16 @@ cmp -s "$out" "$work/expected.txt" || fail "--list: the table differs: $(diff "$
 [ "$(grep -c IoAdd good.io)" -eq 6 ] || fail "--list: good.io does not hold the 6 lines listed"
 [ -s "$err" ] && fail "--list: wrote to standard error: $(cat "$err")"
 
-# Several inputs: a heading for each table, and the converted line after
-# it; an input that fails lists nothing.
+# Several inputs: a heading for each table (the converted lines go to
+# standard error); an input that fails lists nothing.
 cp good.h second.h
 "$cli" --list good.h sub/missing.h second.h >"$out" 2>"$err"
 status=$?
 [ "$status" -eq 1 ] || fail "--list with a missing input: exit status $status"
 [ "$(grep -c '^==> ' "$out")" -eq 2 ] || fail "--list: headings $(grep '^==> ' "$out" | tr '\n' ' ')"
 [ "$(sed -n 1p "$out")" = "==> good.h <==" ] || fail "--list: first line '$(sed -n 1p "$out")'"
-[ "$(sed -n 9p "$out")" = "変換しました。 good.io" ] || fail "--list: line 9 '$(sed -n 9p "$out")'"
-[ "$(sed -n 10p "$out")" = "==> second.h <==" ] || fail "--list: line 10 '$(sed -n 10p "$out")'"
+[ "$(sed -n 9p "$out")" = "==> second.h <==" ] || fail "--list: line 9 '$(sed -n 9p "$out")'"
+grep -q '変換しました' "$out" && fail "--list: the converted line went to standard output"
 
 # Standard output carries the table: an .io may not go there too.
 for args in "-o - good.h" "-" "--dump-tables good.h"; do

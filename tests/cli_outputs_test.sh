@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Where the command line writes: a run that fails or is interrupted leaves
-# the previous output byte for byte and no stray file; standard input and
+# Where the command line writes: a run that fails leaves the previous
+# output byte for byte and no stray file; standard input and
 # output, folders of outputs, batches and their clashes; --dump-tables with
 # several inputs and -o. $1 is the command's path.
 . "$(dirname "$0")/testing/cli_checks.sh"
@@ -20,7 +20,7 @@ EOF_H
 printf 'struct st_a { char X; };\n' >noblock.h
 printf 'struct st_p {\n  unsigned char DR:1 x;\n  unsigned char SR;\n};\n%s\n' \
   '#define P1 (*(volatile struct st_p *)0xFFFF1000)' >problem.h
-# Some 6 KB of output: more than a 1 KB limit on the file size.
+# Some 6 KB of output, to replace the small one.
 printf 'struct st_b {\n  unsigned char R[100];\n};\n%s\n' \
   '#define B (*(volatile struct st_b *)0xFFFF2000)' >big.h
 mkdir unreadable
@@ -51,40 +51,7 @@ status=$?
 expect_status 1 "a read error (a folder on standard input)"
 expect_grep err "<stdin>ファイルを読み込むことができませんでした。(Is a directory)" "a read error"
 check_kept "a read error"
-# A write error: the file size limit stops the writes (SIGXFSZ ignored).
-(
-  ulimit -f 1
-  trap '' XFSZ
-  exec "$cli" -o d/keep.io big.h >out 2>err
-)
-status=$?
-expect_status 1 "a write error (file size limit)"
-expect_grep err "d/keep.ioファイルに書き込むことができませんでした。(File too large)" "a write error"
-check_kept "a write error"
-
-# An interrupted run: the tool waits for more input on a FIFO while its
-# temporary file exists; the signal must remove it. Job control keeps
-# SIGINT from being ignored in the background.
-mkfifo fifo
-for sig in TERM INT; do
-  exec 3<>fifo
-  set -m
-  "$cli" -o d/keep.io - <fifo >out 2>err &
-  pid=$!
-  set +m
-  head -n 3 good.h >&3
-  for _ in $(seq 100); do
-    compgen -G 'd/.keep.io.*' >/dev/null && break
-    sleep 0.05
-  done
-  compgen -G 'd/.keep.io.*' >/dev/null || fail "SIG$sig: no temporary file while the run waits"
-  kill -s "$sig" "$pid"
-  wait "$pid"
-  status=$?
-  exec 3>&-
-  [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
-  check_kept "SIG$sig"
-done
+# (Signals and outputs that cannot be written: tests/cli_failures_test.sh.)
 
 # A run that completes replaces the output: mode and link kept.
 "$cli" -q -o d/keep.io big.h || fail "big.h into keep.io failed"
@@ -105,10 +72,8 @@ cmp -s stdout.io file.io || fail "a file to standard output differs from file to
 "$cli" - <noblock.h >out 2>err
 status=$?
 expect_status 1 "nothing to write from standard input"
-# The warning that says why nothing was written, then the failure: both
-# name the input <stdin>.
-[ "$(tail -n 1 err)" = "<stdin>$analysis_failed" ] || fail "standard input is not named <stdin>: $(cat err)"
-grep -q "^<stdin>: 警告: " err || fail "standard input is not named <stdin> in the warning: $(cat err)"
+# The failure names the input <stdin>, and says why nothing was written.
+[[ $(cat err) == "<stdin>$analysis_failed("*")" ]] || fail "standard input is not named <stdin>: $(cat err)"
 
 # --- a folder of outputs
 mkdir in sub outdir
@@ -120,7 +85,7 @@ expect_status 0 "-o outdir with three inputs"
 for name in a b; do cmp -s "outdir/$name.io" file.io || fail "-o outdir: $name.io differs"; done
 "$cli" -q -o c.io c.h
 cmp -s outdir/c.io c.io || fail "-o outdir: c.io differs"
-expect_grep out "outdir/a.io" "-o outdir announces"
+expect_grep err "outdir/a.io" "-o outdir announces"
 run -o new/folder/ in/a.h c.h
 expect_status 0 "-o new/folder/ (made when missing)"
 [ -f new/folder/a.io ] && [ -f new/folder/c.io ] || fail "-o new/folder/: outputs missing"

@@ -35,7 +35,7 @@ awk 'length($0) > 80 { bad = 1 } END { exit bad }' out || fail "--help: lines wi
 
 run --version
 expect_status 0 "--version"
-expect_grep out "Ver 1.04" "--version"
+grep -qE '^iodefconv [0-9]+\.[0-9]+\.[0-9]+$' out || fail "--version: '$(cat out)'"
 
 # --- an input that cannot be opened: message 107 after the file's path,
 # then the system's reason
@@ -51,24 +51,39 @@ run folder.h
 expect_status 1 "a folder as input"
 expect_file err "folder.h$cannot_open(Is a directory)" "a folder as input"
 
-# --- usage errors
-run
-expect_status 2 "no INPUT"
-run --bogus bits.h
-expect_status 2 "unknown option"
-run --cpu arm bits.h
-expect_status 2 "--cpu arm"
-run --on-problem maybe bits.h
-expect_status 2 "--on-problem maybe"
-run -o a.io bits.h b.h
-expect_status 2 "-o with two inputs"
+# --- usage errors: exit status 2, a reason in Japanese, and a pointer to
+# --help
+usage_cases=(
+  # arguments | the start of the reason
+  "|入力ファイル（INPUT）を指定してください。"
+  "--bogus bits.h|知らないオプションか、余分な引数です：--bogus"
+  "--cpu arm bits.h|--cpu: 「arm」は指定できません。sh、h8のどれかを指定してください。"
+  "--on-problem maybe bits.h|--on-problem: 「maybe」は指定できません。"
+  "--pointer-width 8 bits.h|--pointer-width: 「8」は指定できません。16、32"
+  "bits.h -o|--output：値を指定してください。"
+  "-o a.io bits.h b.h|-o FILE：ファイル名で指定できるのは入力ファイル一つの出力だけです"
+  "--list --dump-tables bits.h|--list と --dump-tables は一緒に指定できません。"
+)
+for row in "${usage_cases[@]}"; do
+  IFS='|' read -r args reason <<<"$row"
+  # shellcheck disable=SC2086
+  run $args
+  expect_status 2 "'$args'"
+  [ "$(head -n 1 err)" = "iodefconv: $reason" ] || [[ $(head -n 1 err) == "iodefconv: $reason"* ]] ||
+    fail "'$args': printed '$(head -n 1 err)', expected 'iodefconv: $reason'"
+  [ "$(sed -n 2p err)" = "使い方は iodefconv --help で見られます。" ] || fail "'$args': no pointer to --help"
+done
+run -o "" bits.h
+expect_status 2 "-o ''"
+expect_grep err "-o：出力ファイルの名前が空です。" "-o ''"
 [ -e bits.io ] || [ -e a.io ] && fail "a usage error created a file"
 
 # --- a conversion, and the options in the output's fields
+# Every message goes to standard error, the converted one too.
 run bits.h
 expect_status 0 "bits.h"
-expect_file out "$converted bits.io" "bits.h"
-[ -s err ] && fail "bits.h: wrote to standard error"
+expect_file err "$converted bits.io" "bits.h"
+[ -s out ] && fail "bits.h: wrote to standard output"
 crlf "IoAdd(P1_DR,      ,0xffff1000,0x000000ff, 8,0x07,true,2,0x00)" \
   "IoAdd(B7,         ,0xffff1000,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)" \
   "IoAdd(B6,         ,0xffff1000,0n00000000000000000000000001000000, 8,0x0f,true,2,0x00)" \
@@ -77,7 +92,7 @@ cmp -s bits.io expected-sh.io || fail "bits.h: bits.io differs from expected-sh.
 
 run -q -o quiet.io bits.h
 expect_status 0 "-q"
-[ -s out ] && fail "-q: printed '$(cat out)'"
+[ -s out ] || [ -s err ] && fail "-q: printed '$(cat out err)'"
 cmp -s quiet.io expected-sh.io || fail "-o quiet.io: differs from expected-sh.io"
 
 run --cpu H8 --compressed --no-auto-update -o h8.io bits.h
@@ -103,19 +118,35 @@ expect_status 0 "timer"
 cp bits.h second.h
 run bits.h missing.h second.h
 expect_status 1 "bits.h missing.h second.h"
-expect_file out "$converted bits.io
+expect_file err "$converted bits.io
+missing.h$cannot_open(No such file or directory)
 $converted second.io" "bits.h missing.h second.h"
-expect_file err "missing.h$cannot_open(No such file or directory)" "bits.h missing.h second.h"
 cmp -s second.io expected-sh.io || fail "second.h: second.io differs from expected-sh.io"
 
-# --- nothing to write: message 118, exit status 1, and no output file
+# --- nothing to write: message 118 with its reason, exit status 1, and no
+# output file. The reason is part of the failure: -w keeps it.
 printf '/* no definitions */\n' >empty.h
-run empty.h
-expect_status 1 "empty.h"
-# The reason comes first, as a warning; then the failure itself.
-expect_grep err "empty.h: 警告: " "empty.h"
-expect_grep err "empty.h$analysis_failed" "empty.h"
-[ -e empty.io ] && fail "empty.h: empty.io was created"
+for w in "" -w; do
+  run $w empty.h
+  expect_status 1 "empty.h $w"
+  expect_file err "empty.h${analysis_failed}(struct・unionのブロックをアドレスに置く定義（#define NAME (*(volatile struct st_x *)0x…)）がありません)" "empty.h $w"
+  [ -e empty.io ] && fail "empty.h $w: empty.io was created"
+done
+
+# --- a 0x1A before the end ends the input, as text mode reads it: a
+# warning names its line. One at the very end is the usual end mark.
+{ cat bits.h; printf '\x1a#define P2 (*(volatile struct st_p *)0xFFFF2000)\n'; } >sub.h
+line=$(($(wc -l <bits.h) + 1))
+run -o sub.io sub.h
+expect_status 0 "0x1A on line $line"
+expect_grep err "sub.h:$line: 警告: この行の0x1Aのバイトで入力が終わりました" "0x1A on line $line"
+cmp -s sub.io expected-sh.io || fail "0x1A on line $line: read past it"
+cat sub.h | "$cli" -o - - 2>err >/dev/null
+expect_grep err "<stdin>:$line: 警告: この行の0x1A" "0x1A on line $line, from standard input"
+{ cat bits.h; printf '\x1a\x1a'; } >eof_mark.h
+run -o eof_mark.io eof_mark.h
+expect_file err "$converted eof_mark.io" "0x1A at the end"
+cmp -s eof_mark.io expected-sh.io || fail "0x1A at the end: the output differs"
 
 # --- an output that names the input, through a link: refused, input kept
 cp bits.h keep.h
@@ -136,7 +167,7 @@ EOF
 question="中断しますか？"
 run problem.h # not a terminal: continue
 expect_status 1 "problem.h without a terminal"
-expect_file err "problem.h:2: problem.hに構文上の不具合が発生しました。：2行
+expect_file err "problem.h:2: problem.hに構文上の不具合が発生しました。：2行(ビットフィールドの幅の後に行の終わりが要りますが、「x」があります)
 $question n" "problem.h without a terminal"
 expect_grep problem.io "IoAdd(P1_SR," "problem.h without a terminal"
 
@@ -154,5 +185,12 @@ expect_grep problem.io "IoAdd(P1_SR," "--on-problem ask, answered n"
 run --on-problem continue -q problem.h
 expect_status 1 "--on-problem continue"
 [ -s out ] && fail "--on-problem continue: printed on standard output"
+
+# A syntax problem says what is wrong, -w or not.
+printf 'struct st_r {\n  char X;\n  char R[3;\n};\n' >synerr.h
+for w in "" -w; do
+  run $w --on-problem continue synerr.h
+  expect_grep err "synerr.h:3: synerr.hに構文上の不具合が発生しました。：3行(配列の大きさの後に「]」が要りますが、行が終わっています)" "synerr.h $w"
+done
 
 finish_checks

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installing: "cmake --install" into a fresh prefix puts the program, its
-# manual page, the bash completion and the documents in place, and the .deb
-# that CPack makes holds the program and the manual page. $1 is the
-# command's path, $2 the build folder.
+# Installing: "cmake --install --strip" into a fresh prefix puts the
+# program, its compressed manual page, the bash completion and the
+# documents in place, where the installed README links them; one version
+# number shows in --version, the manual page, the .deb and the changelogs;
+# the .deb that CPack makes passes lintian without an error or a warning.
+# $1 is the command's path, $2 the build folder.
 set -u
 build=$(realpath "$2")
+root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,22 +17,39 @@ fail() {
   failures=$((failures + 1))
 }
 
+version=$(sed -n 's/^project(iodefconv VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+
 prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -3 "$work/install.log")"
-for file in bin/iodefconv share/man/man1/iodefconv.1 share/bash-completion/completions/iodefconv \
-  share/doc/iodefconv/README.md share/doc/iodefconv/FORMAT.md share/doc/iodefconv/LICENSE \
-  share/doc/iodefconv/CHANGELOG.md; do
+doc=share/doc/iodefconv
+for file in bin/iodefconv share/man/man1/iodefconv.1.gz share/bash-completion/completions/iodefconv \
+  $doc/README.md $doc/docs/FORMAT.md $doc/LICENSE $doc/copyright $doc/changelog.gz \
+  $doc/CHANGELOG.md.gz; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
-"$prefix/bin/iodefconv" --version 2>&1 | grep -q "Ver 1.04" || fail "the installed program does not run"
-grep -q '^\.TH IODEFCONV 1 .*iodefconv [0-9]' "$prefix/share/man/man1/iodefconv.1" ||
-  fail "the manual page has no version"
-grep -q '@' "$prefix/share/man/man1/iodefconv.1" && fail "the manual page holds an unfilled @VARIABLE@"
+if command -v readelf >/dev/null; then
+  readelf -S "$prefix/bin/iodefconv" | grep -q '\.debug_info' && fail "--strip left debugging information"
+fi
+[ "$("$prefix/bin/iodefconv" --version 2>&1)" = "iodefconv $version" ] ||
+  fail "--version: '$("$prefix/bin/iodefconv" --version 2>&1)', expected 'iodefconv $version'"
+man_page=$(gzip -dc "$prefix/share/man/man1/iodefconv.1.gz")
+grep -q "^\.TH IODEFCONV 1 .*\"iodefconv $version\"" <<<"$man_page" || fail "the manual page has not version $version"
+grep -q '@' <<<"$man_page" && fail "the manual page holds an unfilled @VARIABLE@"
 if command -v man >/dev/null; then
   MANPATH="$prefix/share/man" man -P cat iodefconv 2>/dev/null | grep -q -- "--dump-tables" ||
     fail "man does not find the installed page"
 fi
+[ "$(grep -m1 -oE '^## [0-9][0-9.]*' "$root/CHANGELOG.md")" = "## $version" ] ||
+  fail "CHANGELOG.md: the newest version is not $version"
+gzip -dc "$prefix/$doc/changelog.gz" | head -1 | grep -qF "iodefconv ($version)" ||
+  fail "the Debian changelog: not version $version"
+
+# Every relative link of the installed README leads to an installed file.
+while IFS= read -r link; do
+  [ -e "$prefix/$doc/$link" ] || fail "the installed README links $link, which is not installed"
+done < <(grep -oE '\]\([^)#:]+\)' "$prefix/$doc/README.md" | sed 's/^](//; s/)$//' | sort -u)
 
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" \
@@ -39,10 +59,18 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     fail "no .deb made"
   else
     contents=$(dpkg-deb -c "$deb")
-    for file in ./usr/bin/iodefconv ./usr/share/man/man1/iodefconv.1 ./usr/share/doc/iodefconv/LICENSE; do
+    for file in ./usr/bin/iodefconv ./usr/share/man/man1/iodefconv.1.gz ./usr/$doc/copyright; do
       grep -qF " $file" <<<"$contents" || fail "the .deb lacks $file"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = iodefconv ] || fail "the .deb is not named iodefconv"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb is not version $version"
+    if command -v lintian >/dev/null; then
+      # Errors and warnings only; notes and hints are advice.
+      lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" >"$work/lintian.log" 2>&1 ||
+        fail "lintian: $(grep -E '^[EW]:' "$work/lintian.log" | tr '\n' ' ')"
+    else
+      echo "skipped: lintian is not installed (scripts/setup.sh installs it)"
+    fi
   fi
 fi
 

@@ -27,36 +27,41 @@ expect_status 0 "-w"
 expect_err "" "-w"
 cmp -s sub/typo.io plain.io || fail "-w: the output differs"
 
-# --strict: the run fails, the output is still written; with -w it passes.
+# --strict: the run fails, a line says so and nothing says it was
+# converted; the output is still written. With -w it passes.
+strict_failure="sub/typo.hファイルに警告があったため、--strictにより失敗としました。(警告1件)"
 rm sub/typo.io
-run -q --strict sub/typo.h
+run --strict sub/typo.h
 expect_status 1 "--strict"
-expect_err "$typo_warning" "--strict"
+expect_err "$typo_warning
+$strict_failure" "--strict"
 cmp -s sub/typo.io plain.io || fail "--strict: the output differs"
-run -q --strict -w sub/typo.h
+run --strict -w sub/typo.h
 expect_status 0 "--strict -w"
+expect_err "変換しました。 sub/typo.io" "--strict -w"
 
 # Standard input is named <stdin>.
 "$cli" - <sub/typo.h >out 2>err
-[ "$(cat err)" = "<stdin>${typo_warning#sub/typo.h}" ] || fail "<stdin>: '$(cat err)'"
+[ "$(cat err)" = "<stdin>${typo_warning#sub/typo.h}
+変換しました。 <stdout>" ] || fail "<stdin>: '$(cat err)'"
 
 # A problem keeps its text, after FILE:LINE:, on the line of its statement.
 printf 'struct st_a {\n  char X;\n  char Y:1 Z;\n};\n#define A (*(volatile struct st_a *)0xFFFF0000)\n' >sub/bad.h
 run --on-problem continue sub/bad.h
 expect_status 1 "a syntax problem"
-expect_err "sub/bad.h:3: bad.hに構文上の不具合が発生しました。：3行
+expect_err "sub/bad.h:3: bad.hに構文上の不具合が発生しました。：3行(ビットフィールドの幅の後に行の終わりが要りますが、「Z」があります)
 中断しますか？ n" "a syntax problem"
 
-# A run that writes nothing says why before it fails.
+# A run that writes nothing says why as it fails.
 printf 'struct st_a {\n  char X;\n};\n' >sub/none.h
 run sub/none.h
 expect_status 1 "nothing written"
-expect_err "sub/none.h: 警告: 書く行がありません：struct・unionのブロックをアドレスに置く定義（#define NAME (*(volatile struct st_x *)0x…)）がありません。
-none.hファイルの解析に失敗しました。" "nothing written"
+expect_err "none.hファイルの解析に失敗しました。(struct・unionのブロックをアドレスに置く定義（#define NAME (*(volatile struct st_x *)0x…)）がありません)" "nothing written"
 
 # --dump-tables warns as well, and --strict fails it.
 run --dump-tables --strict sub/typo.h
 expect_status 1 "--dump-tables --strict"
-expect_err "$typo_warning" "--dump-tables --strict"
+expect_err "$typo_warning
+$strict_failure" "--dump-tables --strict"
 
 finish_checks

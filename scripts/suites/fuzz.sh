@@ -53,6 +53,18 @@ for ((j = 0; j < jobs; j++)); do
     -print_final_stats=1 "$work/corpus" "$seeds" >"$seeds/job$j.log" 2>&1 &
   pids+=($!)
 done
+# Progress while the fuzzers run: time and executions so far.
+fuzz_start=$SECONDS
+while kill -0 "${pids[@]}" 2>/dev/null; do
+  sleep 15
+  done_runs=0
+  for ((j = 0; j < jobs; j++)); do
+    last=$(grep -aoE '^#[0-9]+' "$seeds/job$j.log" | tail -n 1)
+    last=${last#\#}
+    done_runs=$((done_runs + ${last:-0}))
+  done
+  echo "fuzz: $((SECONDS - fuzz_start))s of ${per_job}s, $done_runs executions so far"
+done
 status=0
 for ((j = 0; j < jobs; j++)); do
   wait "${pids[$j]}" || status=1

@@ -23,7 +23,7 @@ python3 tests/layout/gen_headers.py --cli "$cli" --features "${GEN_FEATURES:-mak
 
 corpus=${LAYOUT_CORPUS:-../shared/corpus}
 if [[ ! -f $corpus/MANIFEST.tsv ]]; then
-  echo "no corpus at $corpus: corpus headers not checked"
+  echo "skipped: the corpus headers (no corpus at $corpus)"
   exit $status
 fi
 while IFS=$'\t' read -r name _ _ _ _ family _; do

@@ -13,10 +13,16 @@ namespace iodef {
 
 namespace {
 // A problem of the whole run (nothing to write, out of memory): the input
-// header is named as the user chose it.
-void report_run_problem(Run& run, int text_id) {
-  run.messages->show_message(run.file_name + std::string(load_text(text_id)));
+// header is named as the user chose it, followed by the reason when there
+// is one.
+void report_run_problem(Run& run, int text_id, std::string_view reason = {}) {
+  run.messages->report({run.file_name + std::string(load_text(text_id)), 0, reason});
   run.convert_ok = false;
+}
+
+// A 0x1A before the end of the input ended it: the rest was not read.
+void note_early_end(Run& run, const TextInput& in) {
+  if (in.stopped_at_line() > 0) warn(run, in.stopped_at_line(), WarningKind::kStoppedAtMark);
 }
 
 // A file that could not be opened, read or written, named by its own path,
@@ -129,6 +135,7 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
   bool reported = false;
   try {
     parse_input(run, input, in);
+    note_early_end(run, *in);
     if (!run.abort_run) {
       if (in->failed()) {
         // The parse saw only part of the input: write nothing from it.
@@ -140,9 +147,8 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
         write_definitions(run, run.warnings.enabled ? &blocks : nullptr);
         check_parsed_header(run, blocks);
         if (out.bytes_written() == 0) {
-          note_nothing_written(run);
           deliver_warnings(run);
-          report_run_problem(run, kTextAnalysisFailed);
+          report_run_problem(run, kTextAnalysisFailed, nothing_written_reason(run));
           reported = true;
         }
       }
@@ -236,6 +242,7 @@ bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
   std::unique_ptr<TextInput> in;
   try {
     parse_input(run, *input, in);
+    note_early_end(run, *in);
     if (!run.abort_run && !in->failed()) check_parsed_header(run);
   } catch (const std::exception&) {
     report_run_problem(run, kTextAnalysisFailed);

@@ -24,16 +24,10 @@ bool advance(Run& run, int32_t& counter, int text_id) {
   return false;
 }
 
-void ask_abort(Run& run, const std::string& msg, int32_t line) {
-  run.messages->report({msg, line});
+void ask_abort(Run& run, const std::string& msg, int32_t line, std::string_view reason) {
+  run.messages->report({msg, line, reason});
   if (run.messages->ask_yes_no(load_text(kTextAbortQuestion))) run.abort_run = true;
   run.convert_ok = false;
-}
-void add_reason(std::string& msg, std::string_view reason) {
-  if (reason.empty()) return;
-  msg += "（";
-  msg += reason;
-  msg += "）";
 }
 }  // namespace
 
@@ -56,22 +50,35 @@ void advance_index_d(Run& run) {
   }
 }
 
-void report_syntax_error(Run& run) {
+void report_syntax_error(Run& run, std::string_view reason) {
   std::string msg = run.file_name;
   msg += load_text(kTextSyntaxProblem);
   const int32_t line = statement_line(run);
   msg += std::to_string(line);
   msg += "行";
-  ask_abort(run, msg, line);
+  ask_abort(run, msg, line, reason);
 }
 
-void report_parse_failure(Run& run) {
+void report_parse_failure(Run& run, std::string_view reason) {
   std::string msg = run.file_name;
   msg += load_text(kTextAnalysisOf);
   const int32_t line = statement_line(run);
   msg += std::to_string(line);
   msg += load_text(kTextFailedAtLine);
-  ask_abort(run, msg, line);
+  ask_abort(run, msg, line, reason);
+}
+
+std::string expected_reason(std::string_view expected, std::string_view found, bool end_of_line) {
+  std::string reason(expected);
+  reason += "が要りますが、";
+  if (end_of_line || found.empty()) {
+    reason += "行が終わっています";
+  } else {
+    reason += "「";
+    reason += found;
+    reason += "」があります";
+  }
+  return reason;
 }
 
 void report_syntax_error_at(Run& run, int32_t line, std::string_view reason) {
@@ -79,8 +86,7 @@ void report_syntax_error_at(Run& run, int32_t line, std::string_view reason) {
   msg += load_text(kTextSyntaxProblem);
   msg += std::to_string(line);
   msg += "行";
-  add_reason(msg, reason);
-  ask_abort(run, msg, line);
+  ask_abort(run, msg, line, reason);
 }
 
 void report_parse_failure_at(Run& run, int32_t line, std::string_view reason) {
@@ -88,8 +94,7 @@ void report_parse_failure_at(Run& run, int32_t line, std::string_view reason) {
   msg += load_text(kTextAnalysisOf);
   msg += std::to_string(line);
   msg += load_text(kTextFailedAtLine);
-  add_reason(msg, reason);
-  ask_abort(run, msg, line);
+  ask_abort(run, msg, line, reason);
 }
 
 void report_table_full_at(Run& run, int32_t line, int text_id) {

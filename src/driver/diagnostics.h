@@ -3,6 +3,7 @@
 #ifndef IODEFCONV_DRIVER_DIAGNOSTICS_H_
 #define IODEFCONV_DRIVER_DIAGNOSTICS_H_
 
+#include <string>
 #include <string_view>
 
 #include "driver/run.h"
@@ -16,9 +17,14 @@ void advance_index_i(Run& run);
 void advance_index_d(Run& run);
 
 // A syntax problem in a member declarator: message, then the abort question.
-void report_syntax_error(Run& run);
+// `reason` says what is wrong (Problem::reason).
+void report_syntax_error(Run& run, std::string_view reason = {});
 // "void" not followed by "*": message, then the abort question.
-void report_parse_failure(Run& run);
+void report_parse_failure(Run& run, std::string_view reason = {});
+
+// The reason of a problem where `expected` was due and `found` (a token)
+// came, or the line ended: 「]」が要りますが、「x」があります.
+std::string expected_reason(std::string_view expected, std::string_view found, bool end_of_line);
 
 // The same reports at a line the caller names, with a reason (what was
 // expected or found) after the message; an empty reason adds nothing.

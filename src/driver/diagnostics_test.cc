@@ -63,16 +63,18 @@ TEST(Diagnostics, CountersAdvanceByOneWithoutMessages) {
 
 TEST(Diagnostics, ParseProblemReportsAskWhetherToAbort) {
   struct Case {
-    void (*report)(iodef::Run&);
+    void (*report)(iodef::Run&, std::string_view);
     std::string file_name;
     int32_t line;
     bool yes;
+    std::string reason;
     std::string message;
   } cases[] = {
-      {report_syntax_error, "", 57, false, "! に構文上の不具合が発生しました。：57行"},
-      {report_syntax_error, "io.h", 3, true, "! io.hに構文上の不具合が発生しました。：3行"},
-      {report_parse_failure, "", 12, true, "! ファイルの解析に12行目で失敗しました。"},
-      {report_parse_failure, "sh7145.h", 1, false,
+      {report_syntax_error, "", 57, false, "", "! に構文上の不具合が発生しました。：57行"},
+      {report_syntax_error, "io.h", 3, true, expected_reason("「]」", "", true),
+       "! io.hに構文上の不具合が発生しました。：3行"},
+      {report_parse_failure, "", 12, true, "", "! ファイルの解析に12行目で失敗しました。"},
+      {report_parse_failure, "sh7145.h", 1, false, expected_reason("voidの後に「*」", "x", false),
        "! sh7145.hファイルの解析に1行目で失敗しました。"},
   };
   for (const Case& c : cases) {
@@ -81,9 +83,10 @@ TEST(Diagnostics, ParseProblemReportsAskWhetherToAbort) {
     run.file_name = c.file_name;
     run.reader.line_number = c.line;
     m.messages.answer(c.yes);
-    c.report(run);
+    c.report(run, c.reason);
     EXPECT_EQ(m.messages.log(),
               (Log{c.message, std::string("? 中断しますか？") + (c.yes ? " -> yes" : " -> no")}));
+    EXPECT_EQ(m.messages.reasons(), Log{c.reason});
     EXPECT_FALSE(run.convert_ok) << c.message;
     EXPECT_EQ(run.abort_run, c.yes) << c.message;
   }
@@ -91,6 +94,16 @@ TEST(Diagnostics, ParseProblemReportsAskWhetherToAbort) {
 
 // A report only ever clears convert_ok and sets abort_run: a No after a Yes
 // does not undo the abort.
+// The reason follows the problem's text in parentheses; a problem without
+// one keeps its text as it is.
+TEST(Diagnostics, ReasonsSayWhatWasExpectedOrFound) {
+  EXPECT_EQ(expected_reason("「]」", "", true), "「]」が要りますが、行が終わっています");
+  EXPECT_EQ(expected_reason("「]」", ";", false), "「]」が要りますが、「;」があります");
+  EXPECT_EQ(problem_text({"io.hに構文上の不具合が発生しました。：3行", 3, "「]」が要ります"}),
+            "io.hに構文上の不具合が発生しました。：3行(「]」が要ります)");
+  EXPECT_EQ(problem_text({"x", 1}), "x");
+}
+
 TEST(Diagnostics, FlagsNeverGoBackWithinARun) {
   MemoryRun m;
   iodef::Run& run = m.run();

@@ -29,7 +29,10 @@ BOOL WINAPI on_console_event(DWORD) {
   return FALSE;
 }
 #else
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end the process and are caught. SIGPIPE ends it as it
+// would without a handler (the reader of an output went away), only
+// without a temporary file left behind.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Only async-signal-safe calls: unlink the file, then let the signal do
 // what it does by default (SA_RESETHAND has put that back already).
@@ -40,19 +43,31 @@ extern "C" void on_signal(int sig) {
 #endif
 }  // namespace
 
-void remove_temporary_output_on_interrupt() {
+bool remove_temporary_output_on_interrupt() {
 #ifdef _WIN32
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  return SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
 #else
+  bool ok = true;
   for (int sig : kSignals) {
     struct sigaction old;
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    if (sigaction(sig, nullptr, &old) != 0) {
+      ok = false;
+      continue;
+    }
+    if (old.sa_handler == SIG_IGN) continue;
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND;
-    sigaction(sig, &sa, nullptr);
+    if (sigaction(sig, &sa, nullptr) != 0) ok = false;
   }
+  // Beyond the file size limit a write fails (EFBIG) instead of ending
+  // the process: the run reports it like a full disk.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (sigaction(SIGXFSZ, &ignore, nullptr) != 0) ok = false;
+  return ok;
 #endif
 }
 
@@ -73,10 +88,13 @@ InterruptHold::InterruptHold() {
   sigset_t block;
   sigemptyset(&block);
   for (int sig : kSignals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &saved_);
+  held_ = sigprocmask(SIG_BLOCK, &block, &saved_) == 0;
 }
 
-InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+// Putting the mask back cannot fail with the mask sigprocmask gave.
+InterruptHold::~InterruptHold() {
+  if (held_) sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
 #endif
 
 }  // namespace iodef

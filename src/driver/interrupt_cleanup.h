@@ -1,6 +1,9 @@
-// The temporary output file of the run in progress, removed when the process
-// is interrupted (SIGINT, SIGTERM or SIGHUP; Ctrl+C or a closed console on
-// Windows) so that an interrupted run leaves nothing behind.
+// The temporary output file of the run in progress, removed when a signal
+// ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, and SIGPIPE when an
+// output or the messages go to a pipe that was closed; Ctrl+C or a closed
+// console on Windows) so that an ended run leaves nothing behind. SIGXFSZ
+// is ignored instead: a write beyond the file size limit then fails like
+// any other, and the run reports it and keeps the previous output.
 //
 // This is the one piece of process-wide state of the converter: a signal
 // handler can reach nothing else. The path is kept in a fixed buffer that the
@@ -19,7 +22,8 @@ namespace iodef {
 
 // Installs the handlers. A front end with a console calls this once at its
 // start; a signal that the process was started with ignored stays ignored.
-void remove_temporary_output_on_interrupt();
+// False when a handler could not be installed (the others are).
+bool remove_temporary_output_on_interrupt();
 
 #ifdef _WIN32
 using NativePath = std::wstring;
@@ -35,6 +39,8 @@ void forget_temporary_output();
 // Holds the interrupts off while it lives, so that a temporary file is never
 // created or renamed without being noted at the same time (POSIX; on
 // Windows the handler runs on a thread of its own and nothing is held).
+// When the signal mask cannot be changed nothing is held, and nothing is
+// put back at the end.
 class InterruptHold {
  public:
   InterruptHold();
@@ -45,6 +51,7 @@ class InterruptHold {
  private:
 #ifndef _WIN32
   sigset_t saved_;  // the signal mask before
+  bool held_ = false;
 #endif
 };
 

@@ -22,6 +22,16 @@ std::string_view load_text(int id) {
   return {};
 }
 
+std::string problem_text(const Problem& problem) {
+  std::string text(problem.text);
+  if (!problem.reason.empty()) {
+    text += '(';
+    text += problem.reason;
+    text += ')';
+  }
+  return text;
+}
+
 std::string file_problem_text(std::string_view name, int text_id, std::string_view reason) {
   std::string text(name);
   text += load_text(text_id);

@@ -30,17 +30,30 @@ enum TextId : int {
   kTextCannotWrite = 131,
   kTextCannotRead = 132,
   kTextIsTheInput = 133,
+  kTextFailedForWarnings = 134,
+  kTextNoInterruptCleanup = 135,
+  kTextWarningCount = 136,
+  kTextWarningsNotShownBefore = 137,
+  kTextWarningsNotShown = 138,
 };
 
 // The text with the given id (UTF-8), or an empty text for an unknown id.
 std::string_view load_text(int id);
 
-// A problem found in the input: the text every front end shows, and the
-// input line it names (0 for none).
+// A problem found in the input: the text every front end shows, the input
+// line it names (0 for none), and what is wrong (empty when the text says
+// it all). A reason is part of the problem, not a warning: it is shown
+// also when warnings are not.
 struct Problem {
   std::string_view text;
   int32_t line = 0;
+  std::string_view reason = {};
 };
+
+// The problem's text, followed by its reason in parentheses when it has
+// one, as a file problem is followed by the system's reason:
+// "io.hに構文上の不具合が発生しました。：3行(「]」が要りますが、行が終わっています)".
+std::string problem_text(const Problem& problem);
 
 // A file that could not serve: `name` (the file's path as given) directly
 // followed by the text, then the system's reason in parentheses when there
@@ -60,7 +73,7 @@ class MessageService {
   virtual bool ask_yes_no(std::string_view text) = 0;
   // A problem of the input at a line: the command line puts the file and
   // the line in front of the text; elsewhere the text is shown as it is.
-  virtual void report(const Problem& problem) { show_message(problem.text); }
+  virtual void report(const Problem& problem) { show_message(problem_text(problem)); }
   // Something the run ignored or doubts (driver/warnings.h). It changes
   // neither the output nor the result; a front end may show it or not.
   virtual void warn(const Warning&) {}

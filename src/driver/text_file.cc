@@ -10,6 +10,7 @@
 #include <share.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -137,6 +138,10 @@ bool FileSink::close() {
   errno = 0;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
   if (!ok) failed(system_reason(errno != 0 ? errno : EIO));
+  // A temporary file reaches the disk before it replaces the output, so
+  // that a crash soon after the run leaves the old output or the new one,
+  // never an empty file.
+  if (ok && !temp_.empty()) ok = sync_to_disk(f);
   if (!owned_) return ok;
   errno = 0;
   if (std::fclose(f) != 0) return failed(system_reason(errno != 0 ? errno : EIO));
@@ -160,6 +165,12 @@ std::unique_ptr<FileSource> open_input_file(const std::string& path, std::string
     return nullptr;
   }
   return std::make_unique<FileSource>(f);
+}
+
+bool FileSink::sync_to_disk(std::FILE* f) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  if (h != INVALID_HANDLE_VALUE && FlushFileBuffers(h)) return true;
+  return failed(windows_reason(GetLastError()));
 }
 
 std::unique_ptr<FileSource> open_standard_input() {
@@ -259,7 +270,10 @@ bool FileSink::commit() {
   // ReplaceFileW keeps the replaced file's attributes and security.
   bool ok = replaces_ && ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr,
                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-  if (!ok) ok = MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) {
+    ok = MoveFileExW(temp_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
   if (!ok) failed(windows_reason(GetLastError()));
   if (ok) {
     forget_temporary_output();
@@ -285,8 +299,13 @@ std::unique_ptr<FileSource> open_input_file(const std::string& path, std::string
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return refuse(errno);
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  int error_number = 0;
+  if (fstat(fileno(f), &st) != 0) {
+    error_number = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error_number = EISDIR;
+  }
+  if (error_number != 0) {
     std::fclose(f);
     return refuse(error_number);
   }
@@ -336,12 +355,15 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists) {
-    struct stat in_st;
     if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
-    if (input && fstat(fileno(input->file()), &in_st) == 0 && in_st.st_dev == st.st_dev &&
-        in_st.st_ino == st.st_ino) {
-      if (why) why->is_input = true;
-      return nullptr;
+    if (input) {
+      // Without the input's identity the output could be the input: refused.
+      struct stat in_st;
+      if (fstat(fileno(input->file()), &in_st) != 0) return refuse(errno);
+      if (in_st.st_dev == st.st_dev && in_st.st_ino == st.st_ino) {
+        if (why) why->is_input = true;
+        return nullptr;
+      }
     }
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe (/dev/null, a FIFO): written directly.
@@ -387,17 +409,33 @@ std::unique_ptr<FileSink> open_output_file(const std::string& path, const FileSo
   return std::make_unique<FileSink>(f, true, temp, target, exists);
 }
 
+bool FileSink::sync_to_disk(std::FILE* f) {
+  if (fsync(fileno(f)) == 0) return true;
+  return failed(system_reason(errno));
+}
+
 bool FileSink::commit() {
   if (temp_.empty()) return true;
-  InterruptHold hold;
-  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    failed(system_reason(errno));
-    discard();
-    return false;
+  {
+    InterruptHold hold;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+      failed(system_reason(errno));
+      discard();
+      return false;
+    }
+    forget_temporary_output();
+    temp_.clear();
   }
-  forget_temporary_output();
-  temp_.clear();
-  return true;
+  // The folder's new entry reaches the disk too. A file system that cannot
+  // sync a folder says EINVAL: nothing more can be done there.
+  const size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failed(system_reason(errno));
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  const int error_number = errno;
+  ::close(fd);
+  return synced || failed(system_reason(error_number));
 }
 
 void FileSink::discard() {
@@ -418,6 +456,7 @@ TextInput::Window TextInput::window() {
     source_done_ = true;
     if (!all.empty()) {
       if (const void* mark = std::memchr(all.data(), '\x1a', all.size())) {
+        stop_at_mark(all.data(), static_cast<const char*>(mark), all.size());
         all = all.substr(0, static_cast<size_t>(static_cast<const char*>(mark) - all.data()));
       }
     }
@@ -438,6 +477,8 @@ TextInput::Window TextInput::advance(const char* keep) {
   // it) move to the start of the buffer.
   const size_t from = static_cast<size_t>(keep - buf_.get());
   const size_t exposed = static_cast<size_t>(current_.end - keep);
+  lines_dropped_ +=
+      static_cast<int32_t>(std::count(static_cast<const char*>(buf_.get()), keep, '\n'));
   len_ -= from;
   if (len_ > 0) std::memmove(buf_.get(), keep, len_);
   return fill(exposed);
@@ -478,12 +519,32 @@ TextInput::Window TextInput::fill(size_t exposed) {
     // A 0x1A ends the input: nothing after it is read.
     char* const read_at = buf_.get() + len_;
     if (const void* mark = std::memchr(read_at, '\x1a', static_cast<size_t>(got))) {
+      stop_at_mark(read_at, static_cast<const char*>(mark), static_cast<size_t>(got));
       len_ += static_cast<size_t>(static_cast<const char*>(mark) - read_at);
       source_done_ = true;
       continue;
     }
     len_ += static_cast<size_t>(got);
   }
+}
+
+void TextInput::stop_at_mark(const char* from, const char* mark, size_t n) {
+  const char* const end = from + n;
+  bool more = std::find_if(mark, end, [](char c) { return c != '\x1a'; }) != end;
+  if (!more && !in_memory_) {
+    // The read ended at the mark: whatever the source still holds follows.
+    char rest[4096];
+    for (long got; !more && (got = src_.read(rest, sizeof rest)) > 0;) {
+      more = std::find_if(rest, rest + got, [](char c) { return c != '\x1a'; }) != rest + got;
+    }
+  }
+  if (!more) return;
+  // The line ends before the mark: those in the buffer before this read
+  // (when reading in windows), those of this read, and those dropped.
+  int32_t lines = lines_dropped_ + static_cast<int32_t>(std::count(from, mark, '\n'));
+  if (!in_memory_)
+    lines += static_cast<int32_t>(std::count(static_cast<const char*>(buf_.get()), from, '\n'));
+  stop_line_ = lines + 1;
 }
 
 std::string_view TextInput::text() {

@@ -4,6 +4,7 @@
 #define IODEFCONV_DRIVER_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -115,6 +116,11 @@ class FileSource : public ByteSource {
 // the file it replaces, and commit() renames it over the output. Until
 // then the output keeps its old bytes, and a sink dropped without commit()
 // removes the temporary file: a failed or aborted run changes nothing.
+// close() puts the temporary file on the disk before commit() renames it,
+// and commit() syncs the folder after (where the system can), so that a
+// crash right after a run leaves the old output or the new one. Replacing
+// the output gives it a new file: a hard link to the old output keeps the
+// old bytes.
 // While the temporary file exists, an interrupt removes it too
 // (interrupt_cleanup.h). A device or a pipe is written directly.
 class FileSink : public ByteSink {
@@ -138,6 +144,9 @@ class FileSink : public ByteSink {
 
  private:
   void discard();
+  // Puts what `f` holds on the disk; false, with the reason kept, when
+  // that fails.
+  bool sync_to_disk(std::FILE* f);
   // Keeps the reason of the first failure; returns false.
   bool failed(std::string reason);
   std::FILE* f_;
@@ -207,9 +216,16 @@ class TextInput {
   std::string_view text();
   // A read error cut the input short (the bytes before it are read).
   bool failed() const { return failed_; }
+  // A 0x1A ended the input before its last byte (0x1A bytes at the very
+  // end are the usual end mark and do not count); the line that holds it,
+  // counted from 1, or 0 when the input did not stop early.
+  int32_t stopped_at_line() const { return stop_line_; }
 
  private:
   Window fill(size_t exposed);
+  // The input stops at `mark`, a 0x1A among `n` bytes read at `from`: notes
+  // the line when more than 0x1A bytes follow (reading on to find out).
+  void stop_at_mark(const char* from, const char* mark, size_t n);
   ByteSource& src_;
   bool started_ = false;
   bool in_memory_ = false;
@@ -218,7 +234,9 @@ class TextInput {
   Window current_;
   std::unique_ptr<char[]> buf_;
   size_t cap_;
-  size_t len_ = 0;  // bytes read into buf_; those past the window are kept
+  size_t len_ = 0;             // bytes read into buf_; those past the window are kept
+  int32_t lines_dropped_ = 0;  // line ends in the bytes no longer in buf_
+  int32_t stop_line_ = 0;
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

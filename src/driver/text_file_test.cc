@@ -16,42 +16,55 @@ namespace {
 using testing::PieceSource;
 
 // What the line reader gets of `raw`: bytes in memory, read piece by piece
-// (through windows of several sizes), and from a file.
+// (through windows of several sizes), and from a file; and the line of a
+// 0x1A that ended the input early (0: it did not).
 TEST(TextInput, TheInputEndsAtTheFirst0x1A) {
   const testing::TempDir tmp;
   struct Case {
     std::string raw, text;
+    int32_t stop_line = 0;
   } cases[] = {
       {"a\r\nb\r\n", "a\r\nb\r\n"},  // CR LF is the line reader's to read
       {"ab\x1a"
        "cd\x1a",
-       "ab"},
+       "ab", 1},
       {"\x1a"
        "ab",
-       ""},
+       "", 1},
+      {"l1\nl2\nl3\x1a"
+       "rest\nmore\n",
+       "l1\nl2\nl3", 3},
+      {"l1\nl2\n\x1a\x1a", "l1\nl2\n"},  // the usual end mark: nothing cut off
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"no line end", "no line end"},
       {"", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
     MemorySource memory(c.raw);
-    EXPECT_EQ(TextInput(memory).text(), c.text);
+    TextInput whole(memory);
+    EXPECT_EQ(whole.text(), c.text);
+    EXPECT_EQ(whole.stopped_at_line(), c.stop_line);
     for (size_t piece : {1, 2, 65536}) {
       for (size_t window : {1, 3, 65536}) {
         PieceSource pieces(c.raw, piece);
         TextInput in(pieces, window);
         EXPECT_EQ(in.text(), c.text) << piece << " " << window;
+        EXPECT_EQ(in.stopped_at_line(), c.stop_line) << piece << " " << window;
         EXPECT_FALSE(in.failed());
       }
     }
     std::unique_ptr<FileSource> file = open_input_file(tmp.write("in.h", c.raw));
     ASSERT_TRUE(file);
-    EXPECT_EQ(TextInput(*file).text(), c.text);
+    TextInput from_file(*file);
+    EXPECT_EQ(from_file.text(), c.text);
+    EXPECT_EQ(from_file.stopped_at_line(), c.stop_line);
   }
 }
 
 // A stream read piece by piece is read no further than the read that brings
-// the 0x1A: what follows is never needed.
+// the 0x1A (when that read shows that more follows): the rest is never
+// needed.
 TEST(TextInput, StopsReadingAtTheReadThatBringsThe0x1A) {
   const std::string raw = std::string(100, 'x') + "\x1a" + std::string(100000, 'y');
   PieceSource src(raw, 64);

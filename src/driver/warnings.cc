@@ -64,7 +64,11 @@ constexpr WarningText kTexts[] = {
      "」はレジスタ一つの定義か、structやunion以外の型へのキャストなので、行を書きません（このような"
      "定義は全部で{2}個）。",
      "出力するレジスタは、structかunionのブロックとして定義してください。"},
-    {WarningKind::kNothingWritten, "書く行がありません：{1}。", ""},
+    {WarningKind::kStoppedAtMark,
+     "この行の0x1Aのバイトで入力が終わりました（テキストの終わりの印）。ファイルの残りは読んでいま"
+     "せん"
+     "。",
+     "0x1Aのバイトを取り除いてください。"},
     {WarningKind::kSuppressed,
      "この前の警告と同じ種類の警告が、ほかに{1}件あります（表示を省きました）。", ""},
     {WarningKind::kUnclosedComment, "この行で始まるコメントが閉じないまま、入力が終わりました。",
@@ -493,7 +497,7 @@ void check_parsed_header(Run& run, const BlockRanges& list) {
   }
 }
 
-void note_nothing_written(Run& run) {
+std::string_view nothing_written_reason(const Run& run) {
   const Tables& t = run.tables;
   int32_t blocks = 0, known = 0;
   for (int32_t i = 0; i < t.index_d; ++i) {
@@ -510,7 +514,7 @@ void note_nothing_written(Run& run) {
   } else if (known == 0) {
     why = "どのブロックの定義も、宣言されていないタグを指しています";
   }
-  warn(run, 0, WarningKind::kNothingWritten, why);
+  return why;
 }
 
 void deliver_warnings(Run& run) {

@@ -34,7 +34,7 @@ enum class WarningKind : uint8_t {
   kOtherFamily,        // {1}: the word that marks the family
   kH8UnderSh,          // {1}: the highest block address
   kNoBlockDefinition,  // {1}: the first definition, {2}: how many
-  kNothingWritten,     // {1}: why
+  kStoppedAtMark,      // (none): a 0x1A ended the input at this line
   kSuppressed,         // {1}: how many more of the kind before it were left out
   kUnclosedComment,    // (none): the line where the comment starts
   kUnknownName,        // {1}: the definition, {2}: the name its address uses
@@ -147,8 +147,9 @@ class BlockRanges : public RegisterSink {
 // register list. Without them, the blocks are found first.
 void check_parsed_header(Run& run, const BlockRanges& blocks);
 void check_parsed_header(Run& run);
-// The run wrote no line: why.
-void note_nothing_written(Run& run);
+// The run wrote no line: why (the reason of the failure that follows; not
+// a warning, so that it is shown also when warnings are not).
+std::string_view nothing_written_reason(const Run& run);
 // Hands the warnings not yet handed to the run's message service, in the
 // order of their lines.
 void deliver_warnings(Run& run);

@@ -35,6 +35,7 @@ struct Converted {
   std::vector<Warning> warnings;
   std::vector<int32_t> problem_lines;
   std::vector<std::string> log;
+  std::vector<std::string> reasons;
 };
 
 // Answers every abort question No.
@@ -51,6 +52,7 @@ Converted convert(const std::string& header, int cpu, bool warnings = true) {
   c.warnings = messages.warnings;
   c.problem_lines = messages.problem_lines;
   c.log = messages.messages();
+  c.reasons = messages.reasons();
   return c;
 }
 
@@ -120,7 +122,7 @@ TEST(Warnings, OneHeaderPerCause) {
       {"aggregate open at the end of the input",
        "struct st_a {\n  char X;\n  union {\n    char Y;\n",
        0,
-       {at(1, K::kUnclosedAggregate), at(0, K::kNothingWritten)},
+       {at(1, K::kUnclosedAggregate)},
        "struct"},
       {"the same definition name twice",
        std::string("struct st_a {\n  char X;\n};\n") + kBlockA +
@@ -173,7 +175,7 @@ TEST(Warnings, OneHeaderPerCause) {
       {"RL78 marker",
        "#define P0 (*(volatile __near unsigned char *)0xFF00)\n",
        0,
-       {at(1, K::kOtherFamily), at(1, K::kNoBlockDefinition), at(0, K::kNothingWritten)},
+       {at(1, K::kOtherFamily), at(1, K::kNoBlockDefinition)},
        "__near"},
       {"H8 header read as SH",
        "struct st_a {\n  char X;\n  int Y;\n};\n#define A (*(volatile struct st_a *)0xFF00)\n",
@@ -192,30 +194,28 @@ TEST(Warnings, OneHeaderPerCause) {
        0,
        {at(5, K::kNoBlockDefinition)},
        "全部で2個"},
-      {"no block at all",
-       "struct st_a {\n  char X;\n};\n",
-       0,
-       {at(0, K::kNothingWritten)},
-       "ブロックをアドレスに置く定義"},
+      {"no block at all", "struct st_a {\n  char X;\n};\n", 0, {}, "ブロックをアドレスに置く定義"},
       {"every tag unknown",
        "#define A (*(volatile struct st_a *)0xFFFF0000)\n",
        0,
-       {at(1, K::kUnknownTag), at(0, K::kNothingWritten)},
+       {at(1, K::kUnknownTag)},
        "「st_a」"},
       {"blocks of fillers only",
        std::string("struct st_a {\n  char wk0;\n};\n") + kBlockA,
        0,
-       {at(0, K::kNothingWritten)},
+       {},
        "行を書くメンバがありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Converted with = convert(c.header, c.cpu);
     EXPECT_EQ(summary(with.warnings), c.expected);
-    if (!with.warnings.empty()) {
-      EXPECT_NE(warning_text(with.warnings[0]).find(c.text), std::string::npos)
-          << warning_text(with.warnings[0]);
-    }
+    // The text of the first warning, or else of the failure (which says
+    // why nothing was written).
+    const std::string first = !with.warnings.empty() ? warning_text(with.warnings[0])
+                              : with.reasons.empty() ? std::string()
+                                                     : with.reasons.back();
+    EXPECT_NE(first.find(c.text), std::string::npos) << first;
     // A warning changes neither the output nor the result.
     const Converted without = convert(c.header, c.cpu, false);
     EXPECT_TRUE(without.warnings.empty());

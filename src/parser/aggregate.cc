@@ -232,7 +232,8 @@ bool parse_aggregate(Run& run, int code, int32_t& offset) {
     // the enclosing aggregate instead, so the stack cannot run out.
     if (!p.nesting_reported) {
       p.nesting_reported = true;
-      report_syntax_error(run);
+      report_syntax_error(
+          run, "structとunionの入れ子が" + std::to_string(kMaxNesting) + "段を超えています");
     }
     return false;
   }

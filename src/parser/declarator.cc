@@ -32,7 +32,7 @@ void parse_declarator(Run& run) {
   if (run.tok.end_of_line) return;
   if (token_is(tok, ':') || token_is(tok, '[')) {  // anonymous bit field or array
     if (pointer) {
-      report_syntax_error(run);
+      report_syntax_error(run, expected_reason("「*」の後に名前", tok, false));
     } else if (token_is(tok, ':')) {
       parse_bit_field(run);
     } else {
@@ -78,9 +78,9 @@ void parse_bit_field(Run& run) {
   if (w == 0) w = 1;
   const int32_t width = static_cast<int32_t>(w);
   c.bit_width = width;
-  next_token(run);
+  const std::string_view after = next_token(run);
   if (!run.tok.end_of_line) {
-    report_syntax_error(run);
+    report_syntax_error(run, expected_reason("ビットフィールドの幅の後に行の終わり", after, false));
     return;
   }
   const int32_t used = t.member(t.index_b - 1).bits_used;
@@ -112,8 +112,10 @@ int32_t parse_dims(Run& run, int32_t* dims, int32_t count) {
   for (;;) {
     std::string_view tok = next_token(run);
     const int32_t n = static_cast<int32_t>(eval_expr(run, tok));
-    if (!token_is(next_token(run), ']')) {
-      report_syntax_error(run);
+    const std::string_view close = next_token(run);
+    if (!token_is(close, ']')) {
+      report_syntax_error(run,
+                          expected_reason("配列の大きさの後に「]」", close, run.tok.end_of_line));
       return count;
     }
     count = wrap_mul(count, n);
@@ -127,7 +129,7 @@ int32_t parse_dims(Run& run, int32_t* dims, int32_t count) {
     tok = next_token(run);
     if (run.tok.end_of_line) return count;
     if (!token_is(tok, '[')) {
-      report_syntax_error(run);
+      report_syntax_error(run, expected_reason("「]」の後に「[」か行の終わり", tok, false));
       return count;
     }
   }

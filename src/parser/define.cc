@@ -51,7 +51,8 @@ void parse_address_definition(Run& run) {
         // Far deeper than any real header: stay on this level.
         if (!p.nesting_reported) {
           p.nesting_reported = true;
-          report_syntax_error(run);
+          report_syntax_error(run,
+                              "括弧の入れ子が" + std::to_string(kMaxNesting) + "段を超えています");
           if (run.abort_run) return;
         }
         continue;

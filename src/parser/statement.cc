@@ -111,7 +111,7 @@ void parse_member_statement(Run& run, int code, int32_t& offset) {
     layout = Layout::kPointer;
     std::string_view star = next_token(run);
     if (!token_is(star, '*')) {
-      report_parse_failure(run);
+      report_parse_failure(run, expected_reason("voidの後に「*」", star, run.tok.end_of_line));
       if (run.abort_run) return;
     }
   } else if (unit == 8) {

@@ -43,6 +43,14 @@ class ScriptedMessages : public MessageService {
     events_.push_back({false, std::string(text), false});
   }
 
+  // A problem is logged by its text; its reason is kept apart (reasons()).
+  void report(const Problem& problem) override {
+    reasons_.emplace_back(problem.reason);
+    show_message(problem.text);
+  }
+  // The reason of every problem reported, in order (empty for none).
+  const std::vector<std::string>& reasons() const { return reasons_; }
+
   bool ask_yes_no(std::string_view text) override {
     bool yes = true;
     if (answers_.empty()) {
@@ -86,6 +94,7 @@ class ScriptedMessages : public MessageService {
 
  private:
   std::deque<bool> answers_;
+  std::vector<std::string> reasons_;
   std::vector<Event> events_;
 };
 

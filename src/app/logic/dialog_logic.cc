@@ -2,6 +2,7 @@
 
 #include "app/logic/path_rules.h"
 #include "driver/conversion.h"
+#include "driver/warnings.h"
 
 namespace iodef {
 
@@ -32,6 +33,28 @@ void DialogLogic::output_picked(DialogView& view, const std::string& path) {
   view.set_field_text(PathField::kOutput, output_path_);
 }
 
+std::string success_text(const Run& run, std::string_view file_name) {
+  std::string text(load_text(kTextConverted));
+  const size_t count = run.warnings.count();
+  if (count == 0) return text;
+  text += "\n\n" + std::to_string(count) + std::string(load_text(kTextWarningCount));
+  size_t shown = 0;
+  for (const Warning& w : run.warnings.entries) {
+    if (w.kind == WarningKind::kSuppressed) continue;  // a count, not a warning
+    if (shown == kWarningsShown) break;
+    text += '\n';
+    text += file_name;
+    if (w.line > 0) text += ':' + std::to_string(w.line);
+    text += ": " + warning_text(w);
+    ++shown;
+  }
+  if (count > shown) {
+    text += "\n" + std::string(load_text(kTextWarningsNotShownBefore)) +
+            std::to_string(count - shown) + std::string(load_text(kTextWarningsNotShown));
+  }
+  return text;
+}
+
 bool DialogLogic::convert(DialogView& view, Run& run) {
   input_path_ = view.field_text(PathField::kInput);
   output_path_ = view.field_text(PathField::kOutput);
@@ -40,7 +63,11 @@ bool DialogLogic::convert(DialogView& view, Run& run) {
       input_path_, output_path_, cpu_choice_, remembered_name_,
       view.is_checked(CheckBox::kCompressed), view.is_checked(CheckBox::kNoAutoUpdate));
   const bool ok = run_conversion(run, options);
-  if (ok) view.show_success(load_text(kTextConverted));
+  if (ok) {
+    view.show_success(success_text(run, options.file_name.empty()
+                                            ? file_name_part(input_path_, PathEncoding::kUtf8)
+                                            : options.file_name));
+  }
   view.set_field_text(PathField::kInput, "");
   view.set_field_text(PathField::kOutput, "");
   view.enable_fields(true);

@@ -24,10 +24,20 @@ class DialogView {
   // Both path fields at once: off while a run is in progress.
   virtual void enable_fields(bool enabled) = 0;
   virtual bool is_checked(CheckBox box) = 0;
-  // The success note: an OK button and no icon (the warnings of a run go
-  // through the run's MessageService instead).
+  // The success note: an OK button and no icon. After a run with warnings
+  // it also says how many there were and shows the first few
+  // (success_text).
   virtual void show_success(std::string_view text) = 0;
 };
+
+// How many warnings the success note shows at most.
+inline constexpr size_t kWarningsShown = 5;
+
+// The success note of a run: "変換しました。", and after a run with warnings
+// their number and the first kWarningsShown of them, one a line as
+// FILE:LINE: text (FILE: text for one about the whole input). FILE is
+// `file_name`.
+std::string success_text(const Run& run, std::string_view file_name);
 
 // The options of one run from what the user set. `output_path` is taken as
 // typed; the ".io" extension is forced here.

@@ -171,5 +171,23 @@ TEST_F(DialogLogicTest, SuccessfulRunSaysConvertedAndWritesTheFile) {
   EXPECT_EQ(logic_.remembered_name(), "");
 }
 
+// After a run with warnings the success note counts them and shows the
+// first few as FILE:LINE: text; the rest are only counted.
+TEST_F(DialogLogicTest, SuccessNoteShowsTheFirstWarnings) {
+  std::string header = "struct st_a {\n";
+  for (int i = 0; i < 7; ++i) header += "  unsigend char X" + std::to_string(i) + ";\n";
+  header += "};\n#define A (*(volatile struct st_a *)0xFFFF0000)\n";
+  logic_.input_picked(view_, write("typo.h", header));
+  ASSERT_TRUE(logic_.convert(view_, *run_));
+  ASSERT_EQ(view_.successes.size(), 1u);
+  const std::string& note = view_.successes[0];
+  EXPECT_EQ(note.rfind("変換しました。\n\n7件の警告がありました。\ntypo.h:2: 「unsigend」は", 0),
+            0u)
+      << note;
+  EXPECT_NE(note.find("\ntypo.h:6: "), std::string::npos) << note;
+  EXPECT_EQ(note.find("typo.h:7: "), std::string::npos) << note;
+  EXPECT_EQ(note.substr(note.rfind('\n') + 1), "ほか2件の警告は省きました。");
+}
+
 }  // namespace
 }  // namespace iodef
