@@ -1,6 +1,6 @@
 // Throughput of the converter's stages on synthetic headers made in memory:
-// the parser (line reader, tokenizer and evaluator included, as it pulls
-// them), the writer over parsed tables, and the whole conversion from memory
+// the reading and layout (lexer, parser into the model, layout pass into the
+// tables), the walk and the writer over laid-out tables, and the whole conversion from memory
 // to memory. Rates are in bytes of the input header per second.
 //
 // IODEF_BENCH_HEADER=path adds the same three benchmarks over that file.
@@ -16,7 +16,6 @@
 
 #include "driver/conversion.h"
 #include "driver/run.h"
-#include "parser/parser.h"
 #include "synthetic_header.h"
 #include "writer/writer.h"
 
@@ -75,7 +74,6 @@ std::string one_block(int64_t registers) {
 // A run set up as the driver sets it up for the SH family.
 void start_run(iodef::Run& run) {
   iodef::reset_run_state(run, "bench.h", "true", "0x07", "0x0f");
-  run.keyword_table = iodef::kShKeywords;
   run.int_width = 32;
 }
 
@@ -84,7 +82,8 @@ void parse(iodef::Run& run, const std::string& text) {
   iodef::TextInput input(source);
   start_run(run);
   run.input = &input;
-  iodef::parse_header(run);
+  iodef::Declarations model;
+  iodef::read_and_lay_out(run, model);
   run.input = nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include "cli/wildcards.h"
 #include "driver/conversion.h"
 #include "driver/interrupt_cleanup.h"
-#include "parser/table_dump.h"
+#include "model/declarations_dump.h"
 #include "writer/listing.h"
 
 #ifdef _WIN32
@@ -36,7 +36,7 @@ constexpr const char* kFooter =
     "  iodefconv -o out/ a.h b.h             writes out/a.io and out/b.io\n"
     "  iodefconv - < a.h > a.io              standard input to standard output\n"
     "  iodefconv --list iodefine.h           converts, and lists every line written\n"
-    "  iodefconv --dump-tables iodefine.h    shows what the parser read\n"
+    "  iodefconv --dump-tables iodefine.h    shows the declarations read\n"
     "\n"
     "An output is replaced only when its run completes: a failed or\n"
     "interrupted run leaves the file as it was.\n"
@@ -262,12 +262,13 @@ bool dump_all(const Settings& s, iodef::ConsoleMessages& messages) {
         input, {}, standard ? iodef::kStandardInputName : iodef::final_component(input)};
     auto run = std::make_unique<iodef::Run>(messages);
     start_run(s, *run, input, messages);
-    // The tables are shown also after a reported problem: that is when they
-    // help most. Only an input that could not be read leaves them empty.
-    all_ok = iodef::parse_only(*run, run_options(s, job), standard) && all_ok;
+    // The declarations are shown also after a reported problem: that is when
+    // they help most. Only an input that could not be read leaves them empty.
+    iodef::Declarations model;
+    all_ok = iodef::parse_only(*run, run_options(s, job), model, standard) && all_ok;
     if (!passes_strict(s, *run, input, messages)) all_ok = false;
-    if (run->tables.index_b > 0) {
-      emit(iodef::dump_tables(*run));
+    if (!model.items.empty()) {
+      emit(iodef::dump_declarations(model));
       listed = true;
     }
   }

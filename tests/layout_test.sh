@@ -25,6 +25,6 @@ done
 # The case headers are laid out by the declaration reader and the layout
 # pass, which lay out as the compiler does where the statement parser did not.
 for cpu in sh h8; do
-  IODEF_NEW_LAYOUT=1 "$layout/check_headers.sh" "$cli" $cpu "$layout"/cases/*.$cpu.h || status=1
+  "$layout/check_headers.sh" "$cli" $cpu "$layout"/cases/*.$cpu.h || status=1
 done
 exit $status

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "driver/diagnostics.h"
 #include "driver/parse_reporting.h"
 #include "layout/lay_out.h"
 #include "model/parser.h"
-#include "parser/parser.h"
 #include "writer/writer.h"
 
 namespace iodef {
@@ -50,11 +50,9 @@ void start_run(Run& run, const RunOptions& options) {
                   options.bit_attr);
   run.convert_ok = true;
   if (options.cpu_type == 0) {
-    run.keyword_table = kShKeywords;
     run.int_width = 32;
     run.max_align = 4;
   } else {
-    run.keyword_table = kH8Keywords;
     run.int_width = 16;
     run.max_align = 2;
   }
@@ -65,65 +63,16 @@ void start_run(Run& run, const RunOptions& options) {
   run.tables.keep_lines(run.writer.listener != nullptr);
 }
 
-// An H8 runs in normal mode, with 16-bit pointers, when every address the
-// header defines lies below 0x10000 (H8/300, and H8/300H or H8S in normal
-// mode such as the Tiny series).
-bool h8_normal_mode(const Run& run) {
-  if (run.int_width != 16 || run.pointer_option != 0 || run.tables.index_d == 0) return false;
-  for (int32_t i = 0; i < run.tables.index_d; ++i) {
-    if (run.tables.address(i).address >= 0x10000) return false;
-  }
-  return true;
-}
-
-// Answers every question "continue" and shows nothing: a second parse of the
-// same input meets the same problems, which the first parse has reported
-// already (and continued past, or there would be no second parse).
-class SilentMessages : public MessageService {
- public:
-  void show_message(std::string_view) override {}
-  bool ask_yes_no(std::string_view) override { return false; }
-};
-
-// Parses the input; a header that shows an H8 in normal mode is parsed a
-// second time with 16-bit pointers, since the layout of every block after a
-// pointer depends on it. `in` is the text input the parse read last.
-// The declaration reader and the layout pass in place of the statement
-// parser (IODEF_NEW_LAYOUT set), until they take its place: read once, then
-// laid out with the pointer width the model's placements call for.
-void read_and_lay_out(Run& run) {
-  RunParseSink sink(run);
-  Declarations d;
-  read_declarations(*run.input, sink, d, {run.int_width});
-  run.pointer_width = choose_pointer_width(d, run.int_width, run.pointer_option);
-  lay_out(d, {run.int_width, run.max_align, run.pointer_width}, run.tables,
-          [&run](const LayOutWarning& w) { warn(run, w.line, w.kind, w.name, w.width, w.limit); });
-}
-
-void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in) {
+// Reads the input into a model, then lays the model out into the run's
+// tables. An H8 whose placements all lie below 0x10000 runs in normal mode
+// (16-bit pointers): the model says so before anything is laid out, so the
+// input is read once, from a file or a pipe alike.
+void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in,
+                 Declarations* keep) {
   in = std::make_unique<TextInput>(input);
   run.input = in.get();
-  if (std::getenv("IODEF_NEW_LAYOUT") != nullptr) {
-    read_and_lay_out(run);
-    return;
-  }
-  parse_header(run);
-  if (run.abort_run || in->failed() || !h8_normal_mode(run) || !input.rewind()) return;
-  SilentMessages silent;
-  MessageService* user = run.messages;
-  const bool ok = run.convert_ok;
-  run.messages = &silent;
-  run.tok = TokenizerState{};  // parse_header starts the reader again itself
-  run.parser = ParserState{};
-  run.pointer_width = 16;
-  in = std::make_unique<TextInput>(input);
-  run.input = in.get();
-  // The second parse meets the same things to warn about: only its own
-  // warnings are kept, since its tables are the ones written.
-  run.warnings.clear();
-  parse_header(run);
-  run.messages = user;
-  run.convert_ok = ok;
+  Declarations local;
+  read_and_lay_out(run, keep != nullptr ? *keep : local);
 }
 
 // Parses the whole input, then writes the output; both streams are open.
@@ -134,7 +83,7 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
   run.output = &out;
   bool reported = false;
   try {
-    parse_input(run, input, in);
+    parse_input(run, input, in, nullptr);
     note_early_end(run, *in);
     if (!run.abort_run) {
       if (in->failed()) {
@@ -186,6 +135,26 @@ std::unique_ptr<FileSource> open_input(const RunOptions& options, bool standard,
 }
 }  // namespace
 
+void read_and_lay_out(Run& run, Declarations& model) {
+  RunParseSink sink(run);
+  model = Declarations{};
+  read_declarations(*run.input, sink, model, {run.int_width});
+  if (run.abort_run) return;
+  run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
+  const LayOutResult result =
+      lay_out(model, {run.int_width, run.max_align, run.pointer_width}, run.tables,
+              [&run](const LayOutWarning& w) {
+                warn(run, w.line, w.kind, w.name, w.width, w.limit);
+              });
+  run.warnings.definition_lines = result.definition_lines;
+  if (result.status != LayOutResult::kDone) {
+    const int id = result.status == LayOutResult::kMemberTableFull ? kTextIndexBFull
+                   : result.status == LayOutResult::kTypeTableFull ? kTextIndexIFull
+                                                                   : kTextIndexDFull;
+    report_table_full_at(run, result.line, id);
+  }
+}
+
 void reset_run_state(Run& run, const std::string& file_name, const std::string& display_flag,
                      const std::string& port_attr, const std::string& bit_attr) {
   run.convert_ok = true;
@@ -196,10 +165,6 @@ void reset_run_state(Run& run, const std::string& file_name, const std::string& 
   run.pointer_width = 32;
   run.pointer_option = 0;
   run.max_align = 4;
-  run.reader = ReaderState{};
-  run.reader.line_number = 0;
-  run.tok = TokenizerState{};
-  run.parser = ParserState{};
   run.file_name = file_name;
   run.display_flag = display_flag;
   run.port_attr = port_attr;
@@ -230,7 +195,7 @@ bool run_conversion(Run& run, const RunOptions& options, StandardStreams streams
   return ok;
 }
 
-bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
+bool parse_only(Run& run, const RunOptions& options, Declarations& model, bool standard_input) {
   start_run(run, options);
   const FileNames names = file_names(run, options, {standard_input, false});
   std::string reason;
@@ -241,7 +206,7 @@ bool parse_only(Run& run, const RunOptions& options, bool standard_input) {
   }
   std::unique_ptr<TextInput> in;
   try {
-    parse_input(run, *input, in);
+    parse_input(run, *input, in, &model);
     note_early_end(run, *in);
     if (!run.abort_run && !in->failed()) check_parsed_header(run);
   } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/run.h"
+#include "model/declarations.h"
 
 namespace iodef {
 
@@ -47,9 +48,16 @@ bool run_conversion_on(Run& run, const RunOptions& options, ByteSource& input, B
 bool convert_memory(Run& run, std::string_view input, const RunOptions& options,
                     std::string& output);
 
-// Only parses options.input_path (or standard input) into the tables, for
-// looking at them; writes no file. True when the parse reported no problem.
-bool parse_only(Run& run, const RunOptions& options, bool standard_input = false);
+// Only reads options.input_path (or standard input) into `model` and lays
+// it out into the run's tables, for looking at them; writes no file. True
+// when the reading reported no problem.
+bool parse_only(Run& run, const RunOptions& options, Declarations& model,
+                bool standard_input = false);
+
+// Reads run.input into `model` and lays it out into run.tables, with the
+// pointer width the model's placements call for; problems and warnings go to
+// the run. The run's CPU settings must be set.
+void read_and_lay_out(Run& run, Declarations& model);
 
 }  // namespace iodef
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
-#include "reader/tokenizer.h"
 #include "testing/scripted_messages.h"
 #include "testing/temp_dir.h"
 
@@ -354,8 +353,7 @@ TEST_F(Conversion, CpuChoiceSetsIntWidth) {
   struct Case {
     int cpu_type;
     int32_t int_width;
-    int int_code;
-  } cases[] = {{0, 32, kWord32}, {1, 16, kWord16}, {2, 16, kWord16}, {-1, 16, kWord16}};
+  } cases[] = {{0, 32}, {1, 16}, {2, 16}, {-1, 16}};
   std::string outputs[2];
   for (const Case& c : cases) {
     RunOptions o;
@@ -363,8 +361,6 @@ TEST_F(Conversion, CpuChoiceSetsIntWidth) {
     std::string out;
     EXPECT_TRUE(convert_memory(*run, kOneBlock, o, out));
     EXPECT_EQ(run->int_width, c.int_width) << c.cpu_type;
-    EXPECT_EQ(find_keyword("int", run->keyword_table), c.int_code) << c.cpu_type;
-    EXPECT_EQ(find_keyword("char", run->keyword_table), kWord8) << c.cpu_type;
     outputs[c.int_width == 16] = out;
   }
   // The two outputs differ only in the line of the int member: its width,
@@ -383,15 +379,14 @@ TEST_F(Conversion, RunsAreIndependent) {
     bool ok;
     Log log;
     std::string output;
-    int32_t line_number, index_b, index_i, index_d;
+    int32_t index_b, index_i, index_d;
   };
   auto outcome = [&](const RunOptions& o) {
     messages.clear();
     bool ok = convert(o);
     const Tables& t = run->tables;
     return Outcome{
-        ok,        messages.log(), tmp.read(o.output_path), run->reader.line_number, t.index_b,
-        t.index_i, t.index_d};
+        ok, messages.log(), tmp.read(o.output_path), t.index_b, t.index_i, t.index_d};
   };
   const std::string in = tmp.write("in.h", kOneBlock);
   RunOptions sh = options(in, tmp.path("a.io"));
@@ -411,19 +406,11 @@ TEST_F(Conversion, RunsAreIndependent) {
   run->convert_ok = false;
   run->abort_run = true;
   run->tables.index_b = run->tables.index_i = run->tables.index_d = 0xFFFFF;
-  run->reader.line_number = 999;
-  run->reader.input_done = true;
-  run->reader.end_of_file = true;
-  run->reader.started = true;  // with the input of a run that is gone
-  run->tok.end_of_line = true;
-  run->tok.scan_pos = 7;
 
   Outcome again = outcome(sh);
   EXPECT_EQ(again.ok, fresh.ok);
   EXPECT_EQ(again.log, fresh.log);
   EXPECT_EQ(again.output, fresh.output);
-  EXPECT_EQ(again.line_number, fresh.line_number);
-  EXPECT_EQ(again.line_number, 6);  // the whole input was read
   EXPECT_EQ(again.index_b, fresh.index_b);
   EXPECT_EQ(again.index_i, fresh.index_i);
   EXPECT_EQ(again.index_d, fresh.index_d);

@@ -5,6 +5,11 @@
 namespace iodef {
 
 void RunParseSink::warning(const Warning& w) {
+  // The check for an H8 header read as SH stays quiet for a header of
+  // another family.
+  if (w.kind == WarningKind::kOtherFamily && run_.warnings.family_word.empty()) {
+    run_.warnings.family_word = w.args[0];
+  }
   warn(run_, w.line, w.kind, w.args[0], w.args[1], w.args[2], w.args[3]);
 }
 

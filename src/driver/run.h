@@ -1,5 +1,8 @@
-// One conversion run's whole state. Every operation of the converter takes
-// the Run it works on; there is no other state, so runs are independent.
+// One conversion run as the driver holds it: the options, the flags, the
+// warnings and the laid-out tables between the layout pass and the walk.
+// The phases themselves never see it: the reader and the parser know their
+// input and a sink, the layout pass the model and the tables it fills, the
+// walk the tables and a register sink.
 #ifndef IODEFCONV_DRIVER_RUN_H_
 #define IODEFCONV_DRIVER_RUN_H_
 
@@ -9,15 +12,12 @@
 #include "driver/messages.h"
 #include "driver/text_file.h"
 #include "driver/warnings.h"
-#include "parser/keywords.h"
-#include "parser/parser_state.h"
 #include "parser/tables.h"
-#include "reader/reader_state.h"
 #include "writer/writer_state.h"
 
 namespace iodef {
 
-// The seven options of a run, in the order the conversion takes them.
+// The eight options of a run, in the order the conversion takes them.
 struct RunOptions {
   std::string input_path;
   std::string output_path;
@@ -43,7 +43,6 @@ struct Run {
   std::string port_attr;
   std::string bit_attr;
 
-  const KeywordEntry* keyword_table = kShKeywords;
   int32_t int_width = 0;
   // Width of a pointer in bits: 32, or 16 for an H8 in normal mode (every
   // address below 0x10000).
@@ -60,10 +59,7 @@ struct Run {
   TextInput* input = nullptr;
   TextOutput* output = nullptr;
 
-  ReaderState reader;
-  TokenizerState tok;
   Tables tables;
-  ParserState parser;
   WriterState writer;
 };
 

@@ -6,8 +6,6 @@
 #include "driver/run.h"
 #include "layout/walk.h"
 #include "model/type_words.h"
-#include "reader/line_reader.h"
-#include "reader/tokenizer.h"
 
 namespace iodef {
 
@@ -228,120 +226,6 @@ bool number_too_large(std::string_view w) {
   return digits.size() > 10 || (digits.size() == 10 && digits > "4294967295");
 }
 
-void note_member_word(Run& run, std::string_view word, int code) {
-  Warnings& w = run.warnings;
-  if (!w.enabled || word.empty()) return;
-  if (code != kNotKeyword) {
-    if (word.size() == 3 && word == "int") ++w.int_members;
-    return;
-  }
-  if (!is_identifier_start(word[0])) return;
-  for (char c : word) {
-    if (!is_identifier_start(c) && !(c >= '0' && c <= '9')) return;  // not a word at all
-  }
-  if (is_family_word(word)) {
-    note_family_word(run, word);
-    return;
-  }
-  for (const std::string& t : w.typedef_names) {
-    if (t == word) return;
-  }
-  const std::string width = std::to_string(run.int_width);
-  const std::string_view near = nearest_type_word(word);
-  if (near.empty()) {
-    warn(run, statement_line(run), WarningKind::kUnknownTypeWord, word, width);
-  } else {
-    warn(run, statement_line(run), WarningKind::kMisspeltTypeWord, word, width, near);
-  }
-}
-
-void note_statement_start(Run& run) {
-  const std::string_view line = run.reader.line;
-  run.warnings.typedef_statement =
-      run.warnings.enabled && line.size() > 8 && line.compare(0, 8, "typedef ") == 0;
-}
-
-void note_statement_end(Run& run) {
-  Warnings& w = run.warnings;
-  if (!w.typedef_statement) return;
-  w.typedef_statement = false;
-  const std::string_view name = last_word(run.reader.line);
-  if (!name.empty() && w.typedef_names.size() < 4096) w.typedef_names.emplace_back(name);
-}
-
-void note_directive(Run& run, std::string_view word) {
-  Warnings& w = run.warnings;
-  if (!w.enabled) return;
-  const int32_t line = statement_line(run);
-  if (w.directives < 2) {
-    w.directive_lines[static_cast<size_t>(w.directives)] = line;
-    w.directive_words[static_cast<size_t>(w.directives)] = std::string(word);
-  }
-  ++w.directives;
-  if (word == "#endif") ++w.endifs;
-  // "#ifndef X" first of all may open an include guard.
-  if (w.directives == 1 && word == "#ifndef")
-    w.guard_name = std::string(last_word(run.reader.line));
-  // The rest of the line may name another family: "#pragma bit_order",
-  // "#ifdef __RX_LITTLE_ENDIAN__", "#if defined(__RL78__)".
-  const std::string reduced = reduce_blanks(run.reader.line);
-  const std::string_view line_text = reduced;
-  for (std::string_view marker : {"bit_order", "__RX", "__RL78", "__CCRX__", "__CCRL__"}) {
-    const size_t at = line_text.find(marker);
-    if (at != std::string_view::npos) {
-      size_t end = at;
-      while (end < line_text.size() && line_text[end] != ' ' && line_text[end] != '\t' &&
-             line_text[end] != ')')
-        ++end;
-      note_family_word(run, line_text.substr(at, end - at));
-      break;
-    }
-  }
-}
-
-void note_empty_define(Run& run, std::string_view name) {
-  Warnings& w = run.warnings;
-  if (w.directives == 1 && !w.guard && !w.guard_name.empty() && name == w.guard_name) {
-    w.guard = true;
-  }
-}
-
-void note_qualifier_word(Run& run, std::string_view word) {
-  if (is_family_word(word)) note_family_word(run, word);
-}
-
-void note_family_word(Run& run, std::string_view word) {
-  Warnings& w = run.warnings;
-  if (!w.enabled || !w.family_word.empty()) return;
-  w.family_line = statement_line(run);
-  w.family_word = std::string(word);
-}
-
-void note_number_too_large(Run& run, std::string_view number, uint32_t taken) {
-  if (!run.warnings.enabled) return;
-  warn(run, statement_line(run), WarningKind::kNumberTooLarge, number, hex_text(taken));
-}
-
-void note_unclosed(Run& run, int32_t line, int code) {
-  Warnings& w = run.warnings;
-  w.unclosed_line = line;
-  w.unclosed_kind = code == kUnion ? "union" : "struct";
-}
-
-void note_definition(Run& run, int32_t index) {
-  Warnings& w = run.warnings;
-  if (!w.enabled) return;
-  const int32_t line = statement_line(run);
-  const Tables& t = run.tables;
-  const std::string_view name = t.text(t.address(index).name);
-  const int32_t first = t.find_address(name);
-  if (first >= 0 && static_cast<size_t>(first) < w.definition_lines.size()) {
-    warn(run, line, WarningKind::kDuplicateName, name,
-         std::to_string(w.definition_lines[static_cast<size_t>(first)]));
-  }
-  if (static_cast<size_t>(index) == w.definition_lines.size()) w.definition_lines.push_back(line);
-}
-
 void BlockRanges::block_begin(const RegisterBlock& b) {
   if (b.aggregate < 0) return;  // the tag names no aggregate: no block to check
   Block k{};
@@ -440,22 +324,6 @@ void check_parsed_header(Run& run, const BlockRanges& list) {
                ? w.definition_lines[static_cast<size_t>(i)]
                : 0;
   };
-
-  // Preprocessor lines, an include guard left out.
-  int32_t directives = w.directives;
-  size_t first = 0;
-  if (w.guard && w.endifs > 0) {
-    directives -= 2;
-    first = 1;
-  }
-  if (directives > 0 && first < 2) {
-    warn(run, w.directive_lines[first], WarningKind::kDirectives, w.directive_words[first],
-         std::to_string(directives));
-  }
-  if (w.unclosed_line != 0) {
-    warn(run, w.unclosed_line, WarningKind::kUnclosedAggregate, w.unclosed_kind);
-  }
-  if (!w.family_word.empty()) warn(run, w.family_line, WarningKind::kOtherFamily, w.family_word);
 
   // The definitions: unknown tags, definitions of no block, the blocks'
   // address ranges.

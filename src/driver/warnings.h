@@ -2,8 +2,8 @@
 // with the line each one names, and handed to the front end once the run
 // knows them all. A warning changes neither the output nor the result.
 //
-// The parser reports through the note_* calls below; the checks that need
-// the whole header (overlapping blocks, unknown tags, the CPU family) run
+// The reader and the layout pass report through their sinks; the checks that
+// need the whole header (overlapping blocks, unknown tags, the CPU family) run
 // after the parse, in check_parsed_header.
 #ifndef IODEFCONV_DRIVER_WARNINGS_H_
 #define IODEFCONV_DRIVER_WARNINGS_H_
@@ -68,26 +68,10 @@ struct Warnings {
   // How many entries the front end has been handed.
   size_t delivered = 0;
 
-  // Names that "typedef" lines define; they are type words of the header.
-  std::vector<std::string> typedef_names;
-  bool typedef_statement = false;
   // The line of each kept address definition, by its index.
   std::vector<int32_t> definition_lines;
-  // Preprocessor lines: how many, the first two, and an include guard
-  // ("#ifndef X" then "#define X") whose "#endif" is the last one.
-  int32_t directives = 0;
-  std::array<int32_t, 2> directive_lines{};
-  std::array<std::string, 2> directive_words;
-  std::string guard_name;
-  bool guard = false;
-  int32_t endifs = 0;
-  // The outermost aggregate still open at the end of the input.
-  int32_t unclosed_line = 0;
-  std::string unclosed_kind;
-  // The first word that marks another CPU family.
-  int32_t family_line = 0;
+  // The first word that marks another CPU family (the reader warns of it).
   std::string family_word;
-  int32_t int_members = 0;
 
   // Back to the state of a run that has seen nothing.
   void clear();
@@ -101,29 +85,6 @@ inline constexpr size_t kMaxPerKind = 20;
 // Adds a warning at `line`.
 void warn(Run& run, int32_t line, WarningKind kind, std::string_view a1 = {},
           std::string_view a2 = {}, std::string_view a3 = {}, std::string_view a4 = {});
-
-// Parser hooks. `line` is always the line of the current statement.
-// A member statement whose first word is `word`; `code` its keyword code.
-void note_member_word(Run& run, std::string_view word, int code);
-// A top-level statement begins; tells whether it is a typedef.
-void note_statement_start(Run& run);
-// A top-level statement ended (learns the name a typedef defines).
-void note_statement_end(Run& run);
-// A preprocessor line other than "#define"; `word` is its first word.
-void note_directive(Run& run, std::string_view word);
-// A "#define NAME" line without a value (the define of an include guard).
-void note_empty_define(Run& run, std::string_view name);
-// A word that only headers of other CPU families use.
-void note_family_word(Run& run, std::string_view word);
-// A word read where a definition's value goes that begins with "__": a
-// family word when it is one of those of other families.
-void note_qualifier_word(Run& run, std::string_view word);
-// A number that does not fit in 32 bits, as written.
-void note_number_too_large(Run& run, std::string_view number, uint32_t taken);
-// The body of an aggregate opened at `line` is still open at the end of the input.
-void note_unclosed(Run& run, int32_t line, int code);
-// Address definition `index` was kept (before its counter moved on).
-void note_definition(Run& run, int32_t index);
 
 // The blocks of the register list, as the check for overlapping blocks
 // reads them: told by the walk, read by check_parsed_header.

@@ -96,6 +96,7 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
   }
   ++t.index_d;
   t.kept_address(t.index_d - 1);
+  s.result.definition_lines.push_back(p.line);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/warnings.h"
 #include "model/declarations.h"
@@ -46,6 +47,8 @@ struct LayOutResult {
   enum Status : uint8_t { kDone, kMemberTableFull, kTypeTableFull, kAddressTableFull };
   Status status = kDone;
   int32_t line = 0;
+  // The line of each address record's placement, by the record's index.
+  std::vector<int32_t> definition_lines;
 };
 
 // The pointer width a run uses: `requested` when it is 16 or 32; otherwise

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "layout/walk_state.h"
-#include "parser/parser_state.h"
+#include "model/declarations.h"
 
 namespace iodef {
 

@@ -71,6 +71,11 @@ inline int32_t base_bits(BaseType b, int32_t int_width) {
 
 inline constexpr int32_t kNoBitField = -1;
 
+// Aggregates, parentheses and references nest through recursion; past this
+// depth (far beyond any real header) the reader stops descending and the
+// walk stops following, so that no input can exhaust the stack.
+inline constexpr int kMaxNesting = 256;
+
 // One declarator of a declaration, with the declaration's type: in
 // `unsigned char X, Y:2, Z[4];` three members. Also the declarations at file
 // scope (`struct st_a { ... } A;`, or `union un_b { ... };` with no name).

@@ -17,7 +17,7 @@
 #endif
 
 #include "model/type_words.h"
-#include "parser/parser_state.h"
+#include "model/declarations.h"
 #include "parser/record_store.h"
 #include "reader/lexer.h"
 

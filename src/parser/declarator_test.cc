@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/parser.h"
+#include "layout/lay_out_state.h"
 #include "parser/parser_test_util.h"
 
 namespace iodef {
@@ -51,8 +51,8 @@ TEST(MemberDeclarator, BitMask) {
       {4, 4, 64, 0x0f000000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(bit_mask(c.shift, c.n, c.unit), c.mask)
-        << "bit_mask(" << c.shift << ", " << c.n << ", " << c.unit << ")";
+    EXPECT_EQ(unit_bit_mask(c.shift, c.n, c.unit), c.mask)
+        << "unit_bit_mask(" << c.shift << ", " << c.n << ", " << c.unit << ")";
   }
 }
 

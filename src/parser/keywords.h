@@ -1,4 +1,4 @@
-// The keyword tables of the two CPU families.
+// The codes of the type words the layout pass tells apart.
 #ifndef IODEFCONV_PARSER_KEYWORDS_H_
 #define IODEFCONV_PARSER_KEYWORDS_H_
 
@@ -6,7 +6,6 @@
 
 namespace iodef {
 
-// Keyword codes.
 enum KeywordCode : int {
   kNotKeyword = 0,
   kWord8 = 1,
@@ -17,16 +16,6 @@ enum KeywordCode : int {
   kUnion = 6,
   kDefine = 7,
 };
-
-struct KeywordEntry {
-  std::string_view word;
-  int code;
-};
-
-// Both tables end with the entry ("", 0). They differ only in "int": a 32-bit
-// word for SH, a 16-bit word for H8.
-extern const KeywordEntry kShKeywords[];
-extern const KeywordEntry kH8Keywords[];
 
 }  // namespace iodef
 

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "driver/conversion.h"
-#include "parser/parser.h"
 #include "testing/memory_run.h"
 
 namespace iodef::testing {
@@ -67,10 +66,10 @@ class ParsedHeader {
   void parse() {
     Run& r = m_->run();
     reset_run_state(r, "io.h", "true", "0x07", "0x0f");
-    r.keyword_table = cpu_ == Cpu::kSh ? kShKeywords : kH8Keywords;
     r.int_width = cpu_ == Cpu::kSh ? 32 : 16;
     r.max_align = cpu_ == Cpu::kSh ? 4 : 2;
-    parse_header(r);
+    Declarations model;
+    read_and_lay_out(r, model);
   }
 
   // Parses another text in the same run object (a second conversion run).

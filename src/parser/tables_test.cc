@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/parser.h"
+#include "layout/lay_out_state.h"
 #include "parser/parser_test_util.h"
 #include "parser/table_dump.h"
 
@@ -396,7 +396,7 @@ TEST(DeclarationTables, PackedFieldsReadBackEveryValueTheyCanTake) {
   for (int32_t unit : {8, 16, 32}) {
     for (int32_t width = 0; width <= 33; ++width) {
       for (int shift = 0; shift < 32; ++shift) {
-        const uint32_t v = bit_mask(0, width, unit) >> shift;
+        const uint32_t v = unit_bit_mask(0, width, unit) >> shift;
         m.set_top_mask(v);
         ASSERT_EQ(m.top_mask(), v) << unit << " " << width << " " << shift;
       }

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "driver/run.h"
-#include "reader/line_reader.h"
 #include "testing/scripted_messages.h"
 
 namespace iodef::testing {
@@ -26,7 +25,7 @@ class MemoryRun {
   MemoryRun(const MemoryRun&) = delete;
   MemoryRun& operator=(const MemoryRun&) = delete;
 
-  // Makes `bytes` the input and puts the reader at its start (line 1). The
+  // Makes `bytes` the input, to be read from its start (line 1). The
   // rest of the run state (tables, flags, options) stays as it is.
   void feed(std::string bytes) {
     run_->input = nullptr;
@@ -36,7 +35,6 @@ class MemoryRun {
     source_.emplace(bytes_);
     input_.emplace(*source_);
     run_->input = &*input_;
-    reset_reader(*run_);
   }
 
   Run& run() { return *run_; }
