@@ -64,6 +64,17 @@ void lay_out_typedef(LayOutState& s, const Typedef& td) {
   m.line = td.line;
   int32_t offset = 0;
   lay_out_aggregate_member(s, m, offset);
+  if (s.stopped()) return;
+  // A body without a tag is known by the typedef's name, so that a
+  // definition that casts to the typedef name finds it as it finds a tag.
+  const int32_t record = s.record_of[static_cast<size_t>(index)];
+  if (!td.type.word.empty() || record < 0) return;
+  Tables& t = s.t;
+  TypeEntry& e = t.cur_type();
+  e.tag = t.intern(s.d.text(td.name));
+  e.member_index = record;
+  s.typedef_tag_of[static_cast<size_t>(index)] = e.tag;
+  advance_type(s);
 }
 
 // A definition that places a name at an address: its record, with the tag
@@ -80,6 +91,9 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
     case BaseType::kStruct:
     case BaseType::kUnion:
       a.tag = t.intern(s.d.text(p.type.word));
+      if (p.type.word.empty() && p.type.aggregate >= 0) {
+        a.tag = s.typedef_tag_of[static_cast<size_t>(p.type.aggregate)];
+      }
       break;
     case BaseType::kVoid:
       a.width = 32;
@@ -177,6 +191,7 @@ LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& 
   tables.clear();
   LayOutState s(d, target, tables, warn);
   s.record_of.assign(d.aggregates.size(), -1);
+  s.typedef_tag_of.assign(d.aggregates.size(), NameRef{});
   int32_t line = 0;
   for (const Item& item : d.items) {
     begin_file_statement(s);

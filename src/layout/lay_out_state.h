@@ -63,6 +63,9 @@ struct LayOutState {
 
   // The record of each aggregate's body once laid out, else -1.
   std::vector<int32_t> record_of;
+  // Each aggregate without a tag that a typedef names: the name its type
+  // entry has in the tables.
+  std::vector<NameRef> typedef_tag_of;
 };
 
 // Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
