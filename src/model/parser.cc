@@ -16,8 +16,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "model/type_words.h"
 #include "model/declarations.h"
+#include "model/type_words.h"
 #include "parser/record_store.h"
 #include "reader/lexer.h"
 
@@ -1154,7 +1154,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
       m.line = first.line;
       out.push_back(m);
     }
-    if (tok_->is(';')) advance();
+    if (tok_->is(';') && &out != &scratch_[0]) advance();
     return;
   }
 
@@ -1189,7 +1189,10 @@ void Parser::parse_declaration(std::vector<Member>& out) {
       continue;
     }
     if (tok_->is(';')) {
-      advance();
+      // At file scope the statement loop moves past the ";" once the
+      // declaration is kept, so that a directive on the next line (read
+      // while moving on) takes its place after it.
+      if (&out != &scratch_[0]) advance();
       return;
     }
     // C wants a ";" before the "}" and the end; the tool has never asked for it.
@@ -1222,6 +1225,7 @@ bool Parser::run() {
                           static_cast<int32_t>(top.size())});
       d_.members.insert(d_.members.end(), top.begin(), top.end());
     }
+    if (tok_->is(';')) advance();
   }
   if (stop_) return false;
 
