@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 
 namespace iodef {
 namespace {

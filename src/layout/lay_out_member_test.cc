@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "layout/lay_out_state.h"
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 
 namespace iodef {
 namespace {
