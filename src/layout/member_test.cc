@@ -131,9 +131,6 @@ TEST(ArrayElements, ElementsAtConsecutiveAddressesLastIndexFromOne) {
         "Q[1][0][0][2]@0x00000029", "Q[1][0][1][1]@0x0000002a", "Q[1][0][1][2]@0x0000002b",
         "Q[1][1][0][1]@0x0000002c", "Q[1][1][0][2]@0x0000002d", "Q[1][1][1][1]@0x0000002e",
         "Q[1][1][1][2]@0x0000002f"}},
-      // A dimension of 0 makes the count 0: a plain register.
-      {"struct st_z {\nunsigned char Z[2][0];\n};\n#define Z (*(volatile struct st_z *)0x30)",
-       {"Z_Z@0x00000030"}},
   };
   for (const Case& c : cases) EXPECT_EQ(placed(convert_lines(c.header)), c.placed) << c.header;
 

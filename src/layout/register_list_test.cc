@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "layout/walk.h"
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 #include "parser/table_dump.h"
 #include "writer/line_forms.h"
 

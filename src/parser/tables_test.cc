@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "layout/lay_out_state.h"
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 #include "parser/table_dump.h"
 
 namespace iodef {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/laid_out_header.h"
 #include "layout/lay_out_state.h"
-#include "parser/parser_test_util.h"
 
 namespace iodef {
 namespace {
@@ -67,11 +67,8 @@ TEST(MemberDeclarator, ArraysAndDims) {
       // Five dimensions: four are stored, the fifth only enters count.
       {"unsigned char X[2][2][2][2][2]", "name=X width=8 count=32 dims=2,2,2,2", 33},
       {"unsigned char X[1][2][3][4][5]", "name=X width=8 count=120 dims=1,2,3,4", 121},
-      // A dimension of 0 makes count 0 and leaves its slot to the next one.
-      {"unsigned char X[0][3]", "name=X width=8 count=0 dims=3,0,0,0", 1},
-      {"unsigned char X[2][0][3]", "name=X width=8 count=0 dims=2,3,0,0", 1},
-      // Dimensions are constant expressions; names of kept definitions
-      // stand for their addresses (N4 is defined at 4 below).
+      // Dimensions are constant expressions, with the names of object-like
+      // macros defined before.
       {"unsigned char X[1+1][0x10]", "name=X width=8 count=32 dims=2,16,0,0", 33},
       {"unsigned char X[N4*2]", "name=X width=8 count=8 dims=8,0,0,0", 9},
       {"unsigned char X[(2)]", "name=X width=8 count=2 dims=2,0,0,0", 3},
@@ -83,8 +80,7 @@ TEST(MemberDeclarator, ArraysAndDims) {
       {"unsigned char [2][2]", "name= width=8 count=4 dims=2,2,0,0", 5},
   };
   for (const Case& c : cases) {
-    ParsedHeader p("#define N4 (*(volatile char *)4)\nstruct {\nchar N0;\n" + c.member +
-                   ";\nchar N9;\n};\n");
+    ParsedHeader p("#define N4 4\nstruct {\nchar N0;\n" + c.member + ";\nchar N9;\n};\n");
     SCOPED_TRACE(c.member);
     EXPECT_EQ(p.member(3, "name width count dims"), c.fields);  // 0 is the separator
     EXPECT_EQ(p.member("N9", "offset"), "offset=" + std::to_string(c.next));
@@ -103,10 +99,8 @@ TEST(MemberDeclarator, Pointers) {
       // Whatever the unit was (here 16 bits, from the union's first member).
       {Cpu::kH8, "union {\nunsigned short W;\nunsigned char *P;\n};\n",
        "name=P width=32 mask=0xffffffff"},
-      // Only one "*" is taken; a second one becomes the name.
-      {Cpu::kSh, "struct {\nchar N0;\nchar **P;\n};\n", "name=* width=32 mask=0xffffffff"},
-      // A named pointer may have a bit-field width (in a 32-bit unit).
-      {Cpu::kSh, "struct {\nchar N0;\nchar *P:3;\n};\n", "name=P width=32 mask=0xe0000000"},
+      // A pointer to a pointer is a pointer.
+      {Cpu::kSh, "struct {\nchar N0;\nchar **P;\n};\n", "name=P width=32 mask=0xffffffff"},
       // A pointer without a name.
       {Cpu::kSh, "struct {\nchar N0;\nchar *;\n};\n", "name= width=32 mask=0xffffffff"},
   };
@@ -118,46 +112,38 @@ TEST(MemberDeclarator, Pointers) {
   }
 }
 
-// Each syntax problem of a declarator is one message with the line number
-// and one question. After No the member stays as far as it was filled;
-// after Yes nothing of it is kept and the parse stops.
-TEST(MemberDeclarator, SyntaxProblems) {
-  struct Case {
-    std::string member;
-    std::string fields;  // "name width mask count dims bit_width bits_used" after No
-  } cases[] = {
-      // "*" followed by ":" or "[".
-      {"char *:3", "name= width=32 mask=0xffffffff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      {"char *[2]", "name= width=32 mask=0xffffffff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      // Text after a bit-field width: the width is kept, the masks are not
-      // computed, and the field is placed like a plain member.
-      {"char X:3 Y", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
-      {"char X:3[2]", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
-      {"char :3 )", "name= width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=3 bits_used=0"},
-      // A dimension not closed by "]".
-      {"char X[2", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      {"char X[2)", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      {"char X[", "name=X width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      {"char X[2][3", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
-      {"char [2 3]", "name= width=8 mask=0xff count=1 dims=0,0,0,0 bit_width=0 bits_used=0"},
-      // Text after "]" other than "[".
-      {"char X[2] Y", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
-      {"char X[2]:3", "name=X width=8 mask=0xff count=2 dims=2,0,0,0 bit_width=0 bits_used=0"},
+// Each declarator that C rejects is one message with the line number and
+// one question. After No the run goes on with the next declaration (what
+// was read of the declarator before the fault may stay); after Yes the run
+// stops.
+TEST(MemberDeclarator, DeclaratorsThatCRejects) {
+  const std::string members[] = {
+      "char *P:3",    // a pointer with a bit width
+      "char X Y",     // two names
+      "char X:3 Y",   // a name after the width
+      "char X[2] Y",  // a name after the dimension
+      "char X[0]",    // a dimension of zero or less
+      "char X[-1]",   //
+      "char X[2",     // a dimension not closed
+      "char X[2)",    //
+      "char X:0",     // a named field of width 0
+      "char X:",      // a width left out
+      "char X:(",     //
+      "char X:3[2]",  // a dimension after the width
   };
-  const Lines no = {"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> no"};
-  const Lines yes = {"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> yes"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.member);
-    const std::string text = "struct {\n" + c.member + ";\nchar Z;\n};\n";
+  const Lines no = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> no"};
+  const Lines yes = {"! io.hに構文上の不具合が発生しました。：3行", "? 中断しますか？ -> yes"};
+  for (const std::string& member : members) {
+    SCOPED_TRACE(member);
+    const std::string text = "struct {\nchar A;\n" + member + ";\nchar Z;\n};\n";
     {
       ParsedHeader p(text, Cpu::kSh, false);
       p.messages().answer(false);
       p.parse();
       EXPECT_EQ(p.log(), no);
       EXPECT_FALSE(p.run().convert_ok);
-      EXPECT_EQ(p.member(1, "name width mask count dims bit_width bits_used"), c.fields);
-      EXPECT_EQ(p.member(2, "name"), "name=Z");
-      EXPECT_EQ(p.tables().index_b, 5);
+      EXPECT_EQ(p.member(1, "name offset"), "name=A offset=0");
+      EXPECT_NE(p.index_of("Z"), -1);
     }
     {
       ParsedHeader p(text, Cpu::kSh, false);
@@ -165,28 +151,20 @@ TEST(MemberDeclarator, SyntaxProblems) {
       p.parse();
       EXPECT_EQ(p.log(), yes);
       EXPECT_TRUE(p.run().abort_run);
-      EXPECT_EQ(p.tables().index_b, 1);  // only the struct's record
     }
   }
 }
 
-// Not syntax problems: a width or dimension expression that the line ends
-// in, and a width of 0.
-TEST(MemberDeclarator, EmptyOrZeroWidths) {
-  struct Case {
-    std::string member;
-    std::string fields;  // "name bit_width mask bits_used"
-  } cases[] = {
-      {"unsigned char X:", "name=X bit_width=1 mask=0x80 bits_used=1"},
-      {"unsigned char X:0", "name=X bit_width=1 mask=0x80 bits_used=1"},
-      {"unsigned char X:(", "name=X bit_width=1 mask=0x80 bits_used=1"},
-      {"unsigned char X:8-8", "name=X bit_width=1 mask=0x80 bits_used=1"},
-      {"unsigned char :", "name= bit_width=1 mask=0x80 bits_used=1"},
-  };
-  for (const Case& c : cases) {
-    ParsedHeader p("struct {\n" + c.member + ";\n};\n");
-    SCOPED_TRACE(c.member);
-    EXPECT_EQ(p.member(1, "name bit_width mask bits_used"), c.fields);
+// A field of width 0 takes no bits: it closes the unit, and the next field
+// starts a fresh one.
+TEST(MemberDeclarator, ZeroWidthFieldClosesTheUnit) {
+  for (const std::string& zero : {std::string(":0"), std::string(":8-8")}) {
+    ParsedHeader p("struct {\nunsigned char A:3;\nunsigned char " + zero +
+                   ";\nunsigned char B:2;\n};\n");
+    SCOPED_TRACE(zero);
+    EXPECT_EQ(p.member("A", "offset mask"), "offset=0 mask=0xe0");
+    EXPECT_EQ(p.member("B", "offset mask"), "offset=1 mask=0xc0");
+    EXPECT_EQ(p.member(0, "width"), "width=2");
     EXPECT_TRUE(p.log().empty());
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 
 namespace iodef {
 namespace {
@@ -34,7 +34,6 @@ TEST(AggregateParser, TagsOnOneTwoOrThreeLines) {
       "struct\nst_a {\nchar X;\n};\n",
       "struct\nst_a\n{\nchar X;\n};\n",
       "struct /* tag follows */ st_a // brace follows\n\n{\nchar X;\n};\n",
-      "struct;st_a;{;char X;};\n",
   };
   for (const std::string& text : texts) {
     ParsedHeader p(text);
@@ -91,93 +90,24 @@ TEST(AggregateParser, ReferencesToKnownTags) {
   EXPECT_EQ(p.tables().index_i, 3);
 }
 
-// The reference reads its name from the same logical line only, and the
-// body loop then looks at the next token of that line: a "}" there closes
-// the enclosing body.
-TEST(AggregateParser, WhatFollowsAReference) {
-  ParsedHeader p(
-      "struct st_a {\nchar X;\n};\n"
-      "struct {\nchar P;\nstruct st_a A1 } OUT;\nchar Q;\n"
-      "struct st_a\nA2;\n");
-  EXPECT_EQ(p.members("kind name instance type_ref offset width", 4, 12),
-            (Lines{"4: kind=5 name= instance=OUT type_ref=-1 offset=0 width=2",
-                   "5: kind=0 name=P instance= type_ref=-1 offset=0 width=8",
-                   "6: kind=5 name=A1 instance= type_ref=0 offset=1 width=0",
-                   "7: kind=32768 name= instance= type_ref=-1 offset=0 width=0",
-                   "8: kind=-1 name= instance= type_ref=-1 offset=0 width=0",
-                   "9: kind=0 name=Q instance= type_ref=-1 offset=0 width=8",
-                   "10: kind=-1 name= instance= type_ref=-1 offset=0 width=0",
-                   "11: kind=5 name= instance= type_ref=0 offset=0 width=0"}));
-  // 'A2' on the next line is a statement of its own: a member of the int
-  // width without a name.
-  EXPECT_EQ(p.members("kind name width", 12, 15),
-            (Lines{"12: kind=-1 name= width=0", "13: kind=0 name= width=32",
-                   "14: kind=-1 name= width=0"}));
+// A reference is one declaration however its words are spread over lines.
+TEST(AggregateParser, ReferenceOverSeveralLines) {
+  ParsedHeader p("struct st_a {\nchar X;\n};\nstruct {\nchar P;\nstruct st_a\nA2\n;\n} OUT;\n");
+  EXPECT_EQ(p.member("A2", "kind type_ref offset"), "kind=5 type_ref=0 offset=1");
+  EXPECT_TRUE(p.log().empty());
 }
 
-// A second 'struct st_a {' is a reference named "{": the lines of its body
-// belong to the enclosing aggregate, and its "}" closes that one.
-TEST(AggregateParser, SecondDefinitionOfATagIsAReferenceNamedBrace) {
+// 'struct st_b;' declares the tag without a body: it declares no member,
+// and a pointer to it is a plain pointer member.
+TEST(AggregateParser, TagDeclaredWithoutABody) {
   ParsedHeader p(
-      "struct st_a {\nchar X;\n};\n"
-      "struct st_b {\nchar P;\nstruct st_a {\nchar Y;\n};\nchar Q;\n};\nchar Z;\n");
-  EXPECT_EQ(p.members("kind name type_ref offset width", 4, 14),
-            (Lines{"4: kind=5 name= type_ref=-1 offset=0 width=3",
-                   "5: kind=0 name=P type_ref=-1 offset=0 width=8",
-                   "6: kind=5 name={ type_ref=0 offset=1 width=0",
-                   "7: kind=0 name=Y type_ref=-1 offset=2 width=8",
-                   "8: kind=32768 name= type_ref=-1 offset=0 width=0",
-                   "9: kind=-1 name= type_ref=-1 offset=0 width=0",
-                   "10: kind=0 name=Q type_ref=-1 offset=0 width=8",
-                   "11: kind=-1 name= type_ref=-1 offset=0 width=0",
-                   "12: kind=0 name=Z type_ref=-1 offset=0 width=8",
-                   "13: kind=-1 name= type_ref=-1 offset=0 width=0"}));
-  EXPECT_EQ(p.tables().index_b, 14);
-  EXPECT_EQ(p.tables().index_i, 2);
-}
-
-// 'struct st_b;' defines the tag without a body: the first token of the
-// next logical line is consumed (the rest of that line is not parsed), and
-// the record left at the start becomes an end-of-aggregate marker of size 0.
-TEST(AggregateParser, TagDefinedWithoutABody) {
-  struct Case {
-    std::string text;
-    Lines records;  // "kind name offset width"
-    int types;
-  } cases[] = {
-      {"struct st_b;\nchar X Y;\nchar Z;\n",
-       {"0: kind=32768 name= offset=0 width=0", "1: kind=-1 name= offset=0 width=0",
-        "2: kind=0 name=Z offset=0 width=8", "3: kind=-1 name= offset=0 width=0"},
-       1},
-      {"union un_b char Z;\n",
-       {"0: kind=32768 name= offset=0 width=0", "1: kind=-1 name= offset=0 width=0"},
-       1},
-      // Inside a body the consumed token can be the closing brace: the body
-      // then goes on.
-      {"struct {\nchar P;\nstruct st_b;\n} S;\nchar Q;\n};\nchar Z;\n",
-       {"0: kind=5 name= offset=0 width=2", "1: kind=0 name=P offset=0 width=8",
-        "2: kind=32768 name= offset=0 width=0", "3: kind=0 name=Q offset=1 width=8",
-        "4: kind=32768 name= offset=0 width=0", "5: kind=-1 name= offset=0 width=0",
-        "6: kind=0 name=Z offset=0 width=8", "7: kind=-1 name= offset=0 width=0"},
-       1},
-      // The input ends while the tag or the brace is looked for.
-      {"struct", {"0: kind=32768 name= offset=0 width=0", "1: kind=-1 name= offset=0 width=0"}, 0},
-      {"struct st_e\n// end\n",
-       {"0: kind=32768 name= offset=0 width=0", "1: kind=-1 name= offset=0 width=0"},
-       1},
-  };
-  for (const Case& c : cases) {
-    ParsedHeader p(c.text);
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(p.members("kind name offset width"), c.records);
-    EXPECT_EQ(p.tables().index_i, c.types);
-    EXPECT_TRUE(p.log().empty());
-  }
-  // The tag without a body is known afterwards: a later member refers to it
-  // (its aggregate record is the marker, of size 0).
-  ParsedHeader p("struct st_b;\nconsumed;\nstruct {\nstruct st_b B;\nchar X;\n} S;\n");
-  EXPECT_EQ(p.member("B", "kind type_ref offset"), "kind=5 type_ref=0 offset=0");
-  EXPECT_EQ(p.member("X", "offset"), "offset=0");
+      "struct st_b;\nunion un_b;\nchar Z;\n"
+      "struct {\nchar P;\nstruct st_b *B;\nunion un_b *U;\nchar Q;\n} S;\n");
+  EXPECT_EQ(p.member("Z", "offset width"), "offset=0 width=8");
+  EXPECT_EQ(p.member("B", "kind offset width"), "kind=0 offset=4 width=32");
+  EXPECT_EQ(p.member("U", "kind offset width"), "kind=0 offset=8 width=32");
+  EXPECT_EQ(p.member("Q", "offset"), "offset=12");
+  EXPECT_TRUE(p.log().empty());
 }
 
 // View names after a closing brace are not stored and do not count as named
@@ -386,30 +316,9 @@ TEST(AggregateParser, InputEndingInsideBodies) {
   EXPECT_TRUE(p.run().convert_ok);
 }
 
-// End of input inside a body is the end of the body, whatever token the
-// last statement read last: no name is stored, not even a pending union tag
-// (the closing does not read a token after the end of the input).
-TEST(AggregateParser, InputEndingAfterAStatementThatLeftItsLineUnread) {
-  const std::string texts[] = {
-      "struct st_a {\nchar X;\n};\nunion un_e {\nstruct st_a A1 more words",
-      "struct st_a {\nchar X;\n};\nunion un_e {\n#define F(x) (x)\n",
-      "struct st_a {\nchar X;\n};\nunion un_e {\nstruct st_b next",
-  };
-  for (const std::string& text : texts) {
-    ParsedHeader p(text);
-    SCOPED_TRACE(text);
-    EXPECT_EQ(p.member(4, "kind instance"), "kind=6 instance=");
-    EXPECT_EQ(p.type(1), "un_e 4");
-    EXPECT_EQ(p.tables().index_i, text.find("st_b") == std::string::npos ? 2 : 3);
-    EXPECT_EQ(p.member(p.tables().index_b - 2, "kind"), "kind=32768");
-  }
-}
-
-// Nesting far beyond any real header: one syntax
-// problem is reported where the limit is passed, no deeper body is entered,
-// and the parse ends normally. The lines of the bodies that were not
-// entered are read at the deepest level (each "struct {" there becomes an
-// end-of-aggregate marker, like a tag without body).
+// Nesting far beyond any real header: one syntax problem is reported where
+// the limit is passed, the deeper bodies are passed over unread, and the
+// bodies that were entered are laid out.
 TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
   constexpr int kLines = 100000;
   constexpr int kDepth = kMaxNesting;
@@ -424,12 +333,12 @@ TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
     p.parse();
     EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> no"}));
     EXPECT_FALSE(p.run().abort_run);
-    // kDepth aggregate records; a marker for each other "struct {" line; X;
-    // a marker for each open body; the separator.
-    EXPECT_EQ(p.tables().index_b, kDepth + (kLines - kDepth) + 1 + kDepth + 1);
+    // kDepth aggregate records, a marker for each, the separator; X lies
+    // in a body that was not read.
+    EXPECT_EQ(p.tables().index_b, 2 * kDepth + 2);
     EXPECT_EQ(p.member(kDepth - 1, "kind"), "kind=5");
     EXPECT_EQ(p.member(kDepth, "kind width"), "kind=32768 width=0");
-    EXPECT_EQ(p.index_of("X"), kLines);
+    EXPECT_EQ(p.index_of("X"), -1);
   }
   {
     // Closed again by as many "}" lines: the surplus ones are ignored.
@@ -439,7 +348,7 @@ TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
     p.messages().answer(false);
     p.parse();
     EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> no"}));
-    EXPECT_EQ(p.member(0, "kind instance width"), "kind=5 instance=N width=1");
+    EXPECT_EQ(p.member(0, "kind instance"), "kind=5 instance=N");
     EXPECT_EQ(p.member("Y", "offset"), "offset=0");
   }
   {
@@ -449,7 +358,7 @@ TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
     p.parse();
     EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> yes"}));
     EXPECT_TRUE(p.run().abort_run);
-    EXPECT_EQ(p.tables().index_b, kDepth);
+    EXPECT_EQ(p.tables().index_b, 0);  // a stopped run lays nothing out
   }
   {
     // Unions nest the same way.
@@ -459,7 +368,7 @@ TEST(AggregateParser, DeepNestingReportsOnceAndEnds) {
     p.messages().answer(false);
     p.parse();
     EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> no"}));
-    EXPECT_EQ(p.tables().index_b, kLines + kDepth + 1);
+    EXPECT_EQ(p.tables().index_b, 2 * kDepth + 2);
   }
 }
 

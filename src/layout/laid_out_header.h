@@ -1,7 +1,7 @@
-// A parse of a header held in memory, for the tests of the declaration
-// parser. The run is prepared as the conversion driver prepares it (run
-// reset, keyword table and int width of the CPU family), then parse_header
-// runs; the writer does not.
+// A header held in memory, read and laid out into the tables, for the tests
+// of the layout pass. The run is prepared as the conversion driver prepares
+// it (run reset, int width of the CPU family), then read_and_lay_out runs;
+// the walk and the writer do not.
 //
 //   ParsedHeader p("struct st_a {\nunsigned char X;\n};\n", Cpu::kH8);
 //   EXPECT_EQ(p.member("X", "offset width mask"), "offset=0 width=8 mask=0xff");
@@ -14,8 +14,8 @@
 // the tables reserve their whole capacity once per Run, which is slow under
 // the sanitizers, and a reused Run is also a check that every run starts
 // from a clean state.
-#ifndef IODEFCONV_PARSER_PARSER_TEST_UTIL_H_
-#define IODEFCONV_PARSER_PARSER_TEST_UTIL_H_
+#ifndef IODEFCONV_LAYOUT_LAID_OUT_HEADER_H_
+#define IODEFCONV_LAYOUT_LAID_OUT_HEADER_H_
 
 #include <gtest/gtest.h>
 
@@ -200,4 +200,4 @@ class ParsedHeader {
 
 }  // namespace iodef::testing
 
-#endif  // IODEFCONV_PARSER_PARSER_TEST_UTIL_H_
+#endif  // IODEFCONV_LAYOUT_LAID_OUT_HEADER_H_

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 
 namespace iodef {
 namespace {
@@ -49,14 +49,14 @@ TEST(StatementParser, UnionFirstMemberClassification) {
       {Cpu::kSh, "unsigned long", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
       {Cpu::kH8, "unsigned long", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
       {Cpu::kH8, "_U4", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
+      // The maker's type names have their usual widths here too.
+      {Cpu::kSh, "_UWORD", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
+      {Cpu::kH8, "_UDWORD", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
       // "int" is a 32-bit word for SH and a 16-bit word for H8.
       {Cpu::kSh, "unsigned int", "width=32 mask=0xffffffff", 32, "0x80000000 0x60000000"},
       {Cpu::kH8, "unsigned int", "width=16 mask=0xffff", 16, "0x8000 0x6000"},
-      // Keywords that are not classified, and words that are no keyword:
-      // the union's 8-bit members keep 8-bit units.
+      // Words that name no type: the union's 8-bit members keep 8-bit units.
       {Cpu::kSh, "_UBYTE", "width=8 mask=0xff", 8, "0x80 0x60"},
-      {Cpu::kSh, "_UWORD", "width=16 mask=0xffff", 8, "0x80 0x60"},
-      {Cpu::kH8, "_UDWORD", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
       {Cpu::kSh, "T_REG", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
       {Cpu::kH8, "T_REG", "width=16 mask=0xffff", 8, "0x80 0x60"},
       {Cpu::kSh, "CHAR", "width=32 mask=0xffffffff", 8, "0x80 0x60"},
@@ -174,17 +174,13 @@ TEST(StatementParser, TypeWordsAndWordsThatAreNoKeyword) {
       {"T_REG X;\n",
        {"0: name=X width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
        {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
-      // A stray top-level line becomes a member record of the int width.
-      {"#endif\n",
-       {"0: name= width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
-       {"0: name= width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
-      {"#include <x.h>\n",
-       {"0: name=< width=32 mask=0xffffffff", "1: name= width=0 mask=0x0"},
-       {"0: name=< width=16 mask=0xffff", "1: name= width=0 mask=0x0"}},
-      // "typedef" and "unsigned" are dropped by the tokenizer.
+      // Directives and typedefs declare no member: the tables hold only
+      // their end.
+      {"#endif\n", {"0: name= width=0 mask=0x0"}, {"0: name= width=0 mask=0x0"}},
+      {"#include <x.h>\n", {"0: name= width=0 mask=0x0"}, {"0: name= width=0 mask=0x0"}},
       {"typedef unsigned char _UBYTE;\n",
-       {"0: name=_UBYTE width=8 mask=0xff", "1: name= width=0 mask=0x0"},
-       {"0: name=_UBYTE width=8 mask=0xff", "1: name= width=0 mask=0x0"}},
+       {"0: name= width=0 mask=0x0"},
+       {"0: name= width=0 mask=0x0"}},
       {"_UWORD X;\n_UDWORD Y;\n_U1 Z;\n",
        {"0: name=X width=16 mask=0xffff", "1: name= width=0 mask=0x0",
         "2: name=Y width=32 mask=0xffffffff", "3: name= width=0 mask=0x0",
@@ -246,8 +242,9 @@ TEST(StatementParser, MembersAdvanceTheRunningOffsetByTheirLayout) {
   }
 }
 
-// 'void' must be followed by "*". Otherwise the parse-failure message names
-// the line the reader has reached, and the question follows.
+// 'void' must be followed by "*": C has no object of type void. Otherwise
+// the parse-failure message names the declarator's line, and the question
+// follows.
 TEST(StatementParser, VoidWithoutStarReportsAParseFailure) {
   const std::string failed_at = "! io.hファイルの解析に";
   const std::string question = "? 中断しますか？ -> ";
@@ -255,19 +252,19 @@ TEST(StatementParser, VoidWithoutStarReportsAParseFailure) {
     std::string text;
     int line;  // the line number in the message
   } cases[] = {
-      // The message names the line the statement stands on, however its
-      // logical line ended: at a line end, before more text, at a comment.
+      // The message names the line of the declarator, whatever follows it
+      // on that line.
       {"char A;\nchar B;\nvoid X;\nchar C;\n", 3},
       {"char A;\nchar B;\nvoid X; char C;\n", 3},
-      {"char A;\n\nvoid X /* no star */\nchar C;\n", 3},
-      {"struct {\nvoid\n};\nchar C;\n", 2},
+      {"char A;\n\nvoid X /* no star */;\nchar C;\n", 3},
+      // A declarator on a line of its own: its line.
+      {"struct {\nvoid\nX;\n};\nchar C;\n", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string message = failed_at + std::to_string(c.line) + "行目で失敗しました。";
     {
-      // No: the statement goes on without the token that came instead of
-      // "*"; the record has no name and the parse continues.
+      // No: the declaration is left out and the parse continues.
       ParsedHeader p(c.text, Cpu::kSh, false);
       p.messages().answer(false);
       p.parse();
@@ -290,16 +287,16 @@ TEST(StatementParser, VoidWithoutStarReportsAParseFailure) {
   }
 }
 
-TEST(StatementParser, VoidWithoutStarAnsweredNoKeepsANamelessPointerRecord) {
+TEST(StatementParser, VoidWithoutStarAnsweredNoLeavesTheDeclarationOut) {
   ParsedHeader p("struct {\nchar F;\nvoid X;\nchar G;\n};\n", Cpu::kH8, false);
   p.messages().answer(false);
   p.parse();
   EXPECT_EQ(p.members("kind name offset width mask count", 0, 5),
-            (Lines{"0: kind=5 name= offset=0 width=8 mask=0x0 count=0",
+            (Lines{"0: kind=5 name= offset=0 width=2 mask=0x0 count=0",
                    "1: kind=0 name=F offset=0 width=8 mask=0xff count=1",
-                   "2: kind=0 name= offset=2 width=32 mask=0xffffffff count=1",
-                   "3: kind=0 name=G offset=6 width=8 mask=0xff count=1",
-                   "4: kind=32768 name= offset=0 width=0 mask=0x0 count=0"}));
+                   "2: kind=0 name=G offset=1 width=8 mask=0xff count=1",
+                   "3: kind=32768 name= offset=0 width=0 mask=0x0 count=0",
+                   "4: kind=-1 name= offset=0 width=0 mask=0x0 count=0"}));
   // 'void' with its "*" asks nothing.
   ParsedHeader q("void *X;\nvoid **Y;\n", Cpu::kH8);
   EXPECT_TRUE(q.log().empty());
@@ -355,21 +352,10 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
        {"1: name=A offset=0 mask=0xf0 bits_used=4", "2: name=B offset=0 mask=0xf00 bits_used=8",
         "3: name=C offset=2 mask=0x80 bits_used=1"},
        4},
-      // ":0" and a width that evaluates to 0 are taken as width 1.
-      {"unsigned char A:0;\nunsigned char B:1-1;\n",
-       {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=B offset=0 mask=0x40 bits_used=2"},
-       1},
       // A width given as an expression.
       {"unsigned short A:2*3;\nunsigned short B:(1+1)|8;\n",
        {"1: name=A offset=0 mask=0xfc00 bits_used=6", "2: name=B offset=0 mask=0x3ff bits_used=16"},
        2},
-      // A 'void' pointer (pointer layout) never shares its predecessor's
-      // unit; a field after it shares the pointer's by the usual rule.
-      {"unsigned char A:1;\nvoid *P:3;\nunsigned char B:1;\n",
-       {"1: name=A offset=0 mask=0x80 bits_used=1",
-        "2: name=P offset=2 mask=0x70000000 bits_used=4",
-        "3: name=B offset=2 mask=0x8 bits_used=5"},
-       4},
   };
   for (const Case& c : cases) {
     ParsedHeader p("struct {\n" + c.fields + "};\n", Cpu::kH8);
@@ -439,13 +425,11 @@ TEST(StatementParser, MembersAfterAHalfKeepTheirOwnWidths) {
 }
 
 // A 32-bit bit field declared while the half width is in force is split
-// into two 16-bit records: the copy lies 2 bytes further in the 16- and
-// 32-bit layouts, at the same offset in the pointer layout.
+// into two 16-bit records, the copy 2 bytes further.
 TEST(StatementParser, ThirtyTwoBitFieldUnderHalfWidthIsSplit) {
   ParsedHeader p(
       "union {\nunsigned long LONG;\nstruct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
       "struct {\nunsigned long D:32;\n} BIT;\n"
-      "struct {\nvoid *P:32;\n} PTR;\n"
       "struct {\nunsigned long E:16;\n} HALF;\n"
       "} R;\n",
       Cpu::kSh);
@@ -458,11 +442,6 @@ TEST(StatementParser, ThirtyTwoBitFieldUnderHalfWidthIsSplit) {
                    std::to_string(d + 1) +
                        ": name=D offset=2 width=16 mask=0xffff top_mask=0xffff bit_width=16 "
                        "bits_used=32"}));
-  const int32_t ptr = p.index_of("P");
-  EXPECT_EQ(
-      p.members("name offset width mask bit_width", ptr, ptr + 2),
-      (Lines{std::to_string(ptr) + ": name=P offset=0 width=32 mask=0xffffffff bit_width=16",
-             std::to_string(ptr + 1) + ": name=P offset=0 width=32 mask=0xffffffff bit_width=16"}));
   // A field of another width is not split.
   const int32_t e = p.index_of("E");
   EXPECT_EQ(p.member(e, "bit_width"), "bit_width=16");
@@ -573,15 +552,14 @@ TEST(StatementParser, DeclarationsOnTheLineOfABrace) {
   EXPECT_TRUE(p.log().empty());
 }
 
-// A member statement that ends with the user's Yes keeps nothing.
+// A run the user stops in a member statement lays nothing out.
 TEST(StatementParser, AbortInAMemberStatementKeepsNothing) {
   ParsedHeader p("char A;\nchar *:3;\nchar B;\n", Cpu::kSh, false);
   p.messages().answer(true);
   p.parse();
   EXPECT_EQ(p.log(),
             (Lines{"! io.hに構文上の不具合が発生しました。：2行", "? 中断しますか？ -> yes"}));
-  EXPECT_EQ(p.tables().index_b, 2);  // A and its separator
-  EXPECT_EQ(p.members("kind name"), (Lines{"0: kind=0 name=A", "1: kind=-1 name="}));
+  EXPECT_EQ(p.tables().index_b, 0);
 }
 
 }  // namespace

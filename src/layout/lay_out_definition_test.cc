@@ -1,12 +1,11 @@
 // Address definitions: every form of definition, function-like macros,
-// names in expressions, the value that goes back to the first "(" only once,
-// and the nesting limit.
+// names in expressions, and definitions inside bodies.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "parser/parser_test_util.h"
+#include "layout/laid_out_header.h"
 
 namespace iodef {
 namespace {
@@ -77,15 +76,18 @@ TEST(AddressDefinition, FormsTable) {
        {"R - 0xfffe00 32"}},
       {"#define R (*(volatile signed char *)0xFFFE00)\n", {"R - 0xfffe00 8"}, {"R - 0xfffe00 8"}},
       {"#define R (*(volatile void *)0xFFFE00)\n", {"R - 0xfffe00 32"}, {"R - 0xfffe00 32"}},
-      {"#define R ((void)0x10)\n", {"R - 0x10 32"}, {"R - 0x10 32"}},
       // A pointer, not dereferenced: width 32.
       {"#define P ((volatile struct st_p *)0x2000)\n", {"P st_p 0x2000 32"}, {"P st_p 0x2000 32"}},
       {"#define P ((volatile unsigned short *)0x2000)\n", {"P - 0x2000 32"}, {"P - 0x2000 32"}},
-      // A cast value.
-      {"#define V ((unsigned char)0x12)\n", {"V - 0x12 32"}, {"V - 0x12 32"}},
-      {"#define V ((int)-1)\n", {"V - 0xffffffff 32"}, {"V - 0xffffffff 32"}},
-      // Not kept: plain values, parenthesised expressions, empty
-      // definitions; NEXT then takes their record.
+      // The maker's type names and qualifier words in the cast.
+      {"#define X (*(volatile _UBYTE *)0x1000)\n", {"X - 0x1000 8"}, {"X - 0x1000 8"}},
+      {"#define X (*(volatile __near unsigned char *)0x10)\n", {"X - 0x10 8"}, {"X - 0x10 8"}},
+      {"#define X ((volatile _UBYTE *)0x1000)\n", {"X - 0x1000 32"}, {"X - 0x1000 32"}},
+      // Not kept: values (also cast to an integer type: no pointer, no
+      // object), empty definitions, text; NEXT then takes their record.
+      {"#define V ((unsigned char)0x12)\n", {}, {}},
+      {"#define V ((int)-1)\n", {}, {}},
+      {"#define R ((void)0x10)\n", {}, {}},
       {"#define N 4\n", {}, {}},
       {"#define N 0x10+N\n", {}, {}},
       {"#define V (0x10+4)\n", {}, {}},
@@ -122,8 +124,9 @@ TEST(AddressDefinition, RecordNotKeptReturnsToItsStartValues) {
   }
 }
 
-// ADDR may be any constant expression, with the names of earlier kept
-// definitions standing for their addresses (the first record of a name).
+// The address may be any constant expression, with the names of earlier
+// object-like macros and definitions standing for their values (the latest
+// definition of a name, as the preprocessor has it).
 TEST(AddressDefinition, ExpressionsAndEarlierNames) {
   check_forms({
       {"#define A (*(volatile char *)(0xFFFF8000+0x1A0))\n",
@@ -140,101 +143,14 @@ TEST(AddressDefinition, ExpressionsAndEarlierNames) {
        {"SCI0 st_sci 0xffff81a0 0", "SCI0_SSR - 0xffff81a8 8"}},
       {"#define A (*(volatile char *)0x10)\n#define A (*(volatile char *)0x20)\n"
        "#define B (*(volatile char *)(A+1))\n",
-       {"A - 0x10 8", "A - 0x20 8", "B - 0x11 8"},
-       {"A - 0x10 8", "A - 0x20 8", "B - 0x11 8"}},
-      // A name that was not kept is no name: "V" gives decimal_value 0,
-      // "V2" gives 2 (its trailing digits), "N4" 4.
-      {"#define V (0x10+4)\n#define W (*(volatile char *)V)\n", {"W - 0x0 8"}, {"W - 0x0 8"}},
-      {"#define V2 (0x10+4)\n#define W (*(volatile char *)V2)\n", {"W - 0x2 8"}, {"W - 0x2 8"}},
-      {"#define N4 0x10\n#define W (*(volatile char *)(N4+1))\n", {"W - 0x5 8"}, {"W - 0x5 8"}},
+       {"A - 0x10 8", "A - 0x20 8", "B - 0x21 8"},
+       {"A - 0x10 8", "A - 0x20 8", "B - 0x21 8"}},
+      // Macros with values, which may use one another.
+      {"#define V (0x10+4)\n#define W (*(volatile char *)V)\n", {"W - 0x14 8"}, {"W - 0x14 8"}},
+      {"#define N4 0x10\n#define N5 (N4+1)\n#define W (*(volatile char *)N5)\n",
+       {"W - 0x11 8"},
+       {"W - 0x11 8"}},
   });
-}
-
-// Further rules of address definitions: a further value replaces the address, a
-// surplus ")" ends the definition, missing ")" are harmless, and a type
-// word alone keeps a record.
-TEST(AddressDefinition, FurtherValuesAndParentheses) {
-  check_forms({
-      {"#define A (*(volatile char *)0x10) 0x20\n", {"A - 0x20 8"}, {"A - 0x20 8"}},
-      {"#define A (*(volatile char *)0x10)) 0x20\n", {"A - 0x10 8"}, {"A - 0x10 8"}},
-      {"#define A (*(volatile char *)0x10\n", {"A - 0x10 8"}, {"A - 0x10 8"}},
-      {"#define A (*(volatile char *\n", {"A - 0x0 8"}, {"A - 0x0 8"}},
-      {"#define A ) (*(volatile char *)0x10)\n", {}, {}},
-      {"#define A char\n", {"A - 0x0 8"}, {"A - 0x0 8"}},
-      {"#define A *\n", {"A - 0x0 0"}, {"A - 0x0 0"}},
-      {"#define A * 0x10\n", {"A - 0x10 32"}, {"A - 0x10 32"}},
-      {"#define A ** 0x10\n", {"A - 0x10 0"}, {"A - 0x10 0"}},
-      // The word after "struct" is the tag, whatever it is.
-      // (Here it takes the cast's "*", so the pointer count stays 1.)
-      {"#define A (*(volatile struct *)0x10)\n", {"A * 0x10 32"}, {"A * 0x10 32"}},
-      {"#define A struct\n", {"A - 0x0 0"}, {"A - 0x0 0"}},
-  });
-}
-
-// A value met after the first "(" before any type word goes back to that
-// "(" and is evaluated as the whole parenthesised expression; a value that
-// comes back after that is evaluated where it stands (at most one going
-// back per definition). The record is then kept by the
-// usual rule, and the parse ends.
-TEST(AddressDefinition, ValueGoesBackToTheFirstParenthesisOnce) {
-  check_forms({
-      // Evaluated as one expression from the first "(": (2)*3 = 6, then the
-      // type word keeps the record.
-      {"#define V (2)*3 char\n", {"V - 0x6 8"}, {"V - 0x6 8"}},
-      {"#define V ((1+1)*(2+1)) char\n", {"V - 0x6 8"}, {"V - 0x6 8"}},
-      // Casts that name a word which is no type word: the value token comes
-      // back once more and is then evaluated where it stands. The "*" keeps
-      // the record (width 32: the cast's "*" was read as a product).
-      {"#define X (*(volatile _UBYTE *)0x1000)\n", {"X - 0x1000 32"}, {"X - 0x1000 32"}},
-      {"#define X (*(volatile T_X *)0x2000)\n", {"X - 0x2000 32"}, {"X - 0x2000 32"}},
-      {"#define X (*(volatile __near unsigned char *)0x10)\n", {"X - 0x10 8"}, {"X - 0x10 8"}},
-      {"#define X (*(0x10+4))\n", {"X - 0x14 32"}, {"X - 0x14 32"}},
-      // Without a "*" outside the expression evaluated from the first "(",
-      // nothing keeps the record.
-      {"#define X ((volatile _UBYTE *)0x1000)\n", {}, {}},
-      {"#define X ((_UBYTE)0x10)\n", {}, {}},
-      {"#define X (((volatile __near __bitf_T *)0x10)->no0)\n", {}, {}},
-      // After the one going back, later parentheses nest as usual.
-      {"#define X (A)(B)(C)(D) *\n", {"X - 0x0 32"}, {"X - 0x0 32"}},
-  });
-}
-
-// A definition nested far deeper than any real header:
-// one syntax problem, no deeper descent, and the parse goes on.
-TEST(AddressDefinition, DeepParenthesesReportOnceAndEnd) {
-  constexpr int kParens = 100000;
-  const std::string open(kParens, '('), close(kParens, ')');
-  const std::string message = "! io.hに構文上の不具合が発生しました。：1行";
-  struct Case {
-    std::string definition;
-    Lines kept;
-  } cases[] = {
-      {"#define D " + open + "1" + close, {}},
-      {"#define D " + open, {}},
-      {"#define D " + open + close, {}},
-      {"#define D (*(volatile char *)" + open + "0x10" + close + ")", {"D - 0x10 8"}},
-      {"#define D (*(volatile struct st_d *)" + open + "0x10", {"D st_d 0x10 0"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.definition.substr(0, 40));
-    {
-      ParsedHeader p(c.definition + "\n" + kNext, Cpu::kSh, false);
-      p.messages().answer(false);
-      p.parse();
-      EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> no"}));
-      Lines want = c.kept;
-      want.push_back(kNextRecord);
-      EXPECT_EQ(p.addresses(), want);
-    }
-    {
-      ParsedHeader p(c.definition + "\n" + kNext, Cpu::kSh, false);
-      p.messages().answer(true);
-      p.parse();
-      EXPECT_EQ(p.log(), (Lines{message, "? 中断しますか？ -> yes"}));
-      EXPECT_TRUE(p.run().abort_run);
-      EXPECT_EQ(p.tables().index_d, 0);
-    }
-  }
 }
 
 // A definition is a statement wherever it stands: inside a body it adds no
@@ -248,14 +164,13 @@ TEST(AddressDefinition, DefinitionsInsideBodies) {
   EXPECT_EQ(p.member("Y", "offset"), "offset=1");
   // After the union's first member the definition changes nothing.
   EXPECT_EQ(p.member("B0", "width mask"), "width=16 mask=0x8000");
-  // Right after "union {" the definition is the union's first statement:
-  // its first word "#define" classifies the union as "other", and the
-  // member after it is not classified at all.
+  // A definition right after "union {" is no member: the member after it
+  // is the union's first and classifies it.
   ParsedHeader q(
       "union {\n#define U (*(volatile char *)0x11)\nunsigned short WORD;\nstruct {\n"
       "char B0:1;\n} BIT;\n} R;\n");
   EXPECT_EQ(q.addresses(), (Lines{"U - 0x11 8"}));
-  EXPECT_EQ(q.member("B0", "width mask"), "width=8 mask=0x80");
+  EXPECT_EQ(q.member("B0", "width mask"), "width=16 mask=0x8000");
 }
 
 }  // namespace
