@@ -16,8 +16,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "model/type_words.h"
 #include "model/declarations.h"
+#include "model/type_words.h"
 #include "parser/record_store.h"
 #include "reader/lexer.h"
 
@@ -209,8 +209,10 @@ class Parser {
  private:
   // --- declarations
   void parse_declaration(std::vector<Member>& out);
+  // `in_cast`: a definition's cast, where a word that names no type makes
+  // a definition of no block and is not warned about.
   template <typename C>
-  void parse_specifiers(C& c, Specifiers& s);
+  void parse_specifiers(C& c, Specifiers& s, bool in_cast = false);
   template <typename C>
   void parse_tag_specifier(C& c, Specifiers& s);
   template <typename C>
@@ -597,7 +599,7 @@ bool Parser::cast_follows(const C& c) const {
 template <typename C>
 bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
   Specifiers s;
-  parse_specifiers(c, s);
+  parse_specifiers(c, s, true);
   std::vector<int32_t> dims;
   uint8_t pointers = 0;
   cast.type = resolve(s, pointers, dims);
@@ -763,7 +765,7 @@ bool Parser::constant_in_declaration(int32_t& value) {
 // been read yet: there it is a typedef name, or (warned about) a type as
 // wide as int. After a type, it is the declarator's name.
 template <typename C>
-void Parser::parse_specifiers(C& c, Specifiers& s) {
+void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
   for (;;) {
     if (stop_) return;
     const Token& t = c.cur();
@@ -777,7 +779,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s) {
       } else {
         s.has_unknown = true;
         s.unknown = d_.names.intern(t.text);
-        unknown_type_word(t.line, t.text);
+        if (!in_cast) unknown_type_word(t.line, t.text);
       }
       c.next();
       continue;
