@@ -110,8 +110,9 @@ TEST(Hostile, InputsWithoutAnythingToConvert) {
 
 // Random bytes of every value. Alone they convert to nothing; in front of
 // a good block they leave its conversion as it is, as long as they hold no
-// '/' (which could open a comment that never ends) and no 0x1A (the end of
-// the input).
+// '/' (which could open a comment that never ends), no 0x1A (the end of
+// the input), and no bracket or quote: C reads on to the one that closes it,
+// so one left open holds everything after it, the block too.
 TEST(Hostile, BinaryGarbage) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     const std::string bytes = garbage(300000, seed);
@@ -122,13 +123,15 @@ TEST(Hostile, BinaryGarbage) {
       EXPECT_FALSE(run->convert_ok) << seed;
     }
     std::string text = bytes;
-    std::replace(text.begin(), text.end(), '/', ' ');
-    std::replace(text.begin(), text.end(), '\x1a', ' ');
+    for (char c : {'/', '\x1a', '{', '}', '(', ')', '[', ']', '"', '\''}) {
+      std::replace(text.begin(), text.end(), c, ' ');
+    }
     ScriptedMessages no_to_all;
     for (int i = 0; i < 100000; ++i) no_to_all.answer(false);
     auto run2 = std::make_unique<iodef::Run>(no_to_all);
     std::string out;
-    convert_memory(*run2, text + "\n};\n" + kBlock, RunOptions{}, out);
+    // The ";" ends whatever declaration the garbage left open.
+    convert_memory(*run2, text + "\n;\n" + kBlock, RunOptions{}, out);
     EXPECT_NE(out.find(kBlockLine), std::string::npos) << seed;
   }
 }
@@ -156,28 +159,32 @@ TEST(Hostile, NulSubAndLoneCr) {
        true,
        {},
        kBlockLine},
-      // The name is cut off the member: nothing is left to write.
-      {"NUL inside a declaration", with("char DR", std::string("char\0DR", 7)), false, failed, ""},
+      // A line end inside a declaration is a blank to C.
+      {"NUL inside a declaration",
+       with("char DR", std::string("char\0DR", 7)),
+       true,
+       {},
+       kBlockLine},
       {"0x1A after the definition",
        kBlock + sub + "#define Q (*(volatile struct st_p *)0x2000)\n",
        true,
        {},
        kBlockLine},
-      {"0x1A inside the definition",
-       with("0x1000)", "0x10" + sub + "00)"),
-       true,
-       {},
-       "IoAdd(P_DR,       ,0x00000010,0x000000ff, 8,0x07,true,2,0x00)\r\n"},
+      // What is left, "(*(volatile struct st_p *)0x10", is no expression:
+      // the definition is warned about and not written.
+      {"0x1A inside the definition", with("0x1000)", "0x10" + sub + "00)"), false, failed, ""},
       {"0x1A before the definition", with("#define", sub + "#define"), false, failed, ""},
-      // Without a line end the whole file is one line: the body's member
-      // stands on the line of its "{", and is read there.
+      // Without a line end the declarations are one line, read as such. A
+      // directive needs a line of its own, so the line end before it stays.
       {"lone CR line ends",
        [] {
          std::string s = kBlock;
-         std::replace(s.begin(), s.end(), '\n', '\r');
+         std::replace(s.begin(), s.begin() + static_cast<long>(s.find("#define")) - 1, '\n', '\r');
          return s;
        }(),
-       true, {}, kBlockLine},
+       true,
+       {},
+       kBlockLine},
       {"lone CR inside lines",
        with("unsigned char DR", "unsigned\rchar\r\rDR"),
        true,
@@ -200,9 +207,10 @@ TEST(Hostile, TenMegabyteLine) {
   EXPECT_TRUE(o.output ==
               first + "IoAdd(P_DR,       ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)\r\n")
       << o.output.size() << " bytes";
-  // The same length of words and blanks on one line is no statement at all.
-  o = convert(repeat("ab ", (10 << 20) / 3) + "\n" + kBlock);
-  expect_outcome(o, true, {}, kBlockLine, "10 MB of words");
+  // The same length of words and blanks on one line is one declaration with
+  // a name after its name: reported once, and the reading goes on past its ";".
+  o = convert(repeat("ab ", (10 << 20) / 3) + ";\n" + kBlock, {false});
+  expect_outcome(o, false, {syntax_problem(1), kAbort + " -> no"}, kBlockLine, "10 MB of words");
 }
 
 // Nesting far beyond any real header: the parser stops descending, says so
@@ -390,9 +398,10 @@ TEST(Hostile, FilesThatCannotServe) {
        same(tmp.path("symlink.io"))},
       {"output is the input through a hard link", in, tmp.path("hardlink.io"),
        same(tmp.path("hardlink.io"))},
-      {"input named through a link, output the file itself", tmp.path("symlink.io"), in,
-       same(in)},
-      {"output on a full device", in, "/dev/full",
+      {"input named through a link, output the file itself", tmp.path("symlink.io"), in, same(in)},
+      {"output on a full device",
+       in,
+       "/dev/full",
        {"! /dev/fullファイルに書き込むことができませんでした。(No space left on device)"}},
       {"output in a missing folder", in, tmp.path("missing/out.io"),
        cannot_open(tmp.path("missing/out.io"), "No such file or directory")},
