@@ -217,44 +217,59 @@ TEST(Hostile, TenMegabyteLine) {
 // once, and the user chooses whether to go on.
 TEST(Hostile, HundredThousandNestedAggregates) {
   constexpr int kDepth = 100000;
-  std::string header;
-  for (int i = 0; i < kDepth; ++i) header += "struct s" + std::to_string(i) + " {\n";
+  // R stands in the outermost body; S, in the deepest, is read with the body
+  // too deep to enter, which C passes over whole.
+  std::string header = "struct s0 {\nunsigned char R;\n";
+  for (int i = 1; i < kDepth; ++i) header += "struct s" + std::to_string(i) + " {\n";
   header +=
-      "unsigned char R;\n" + repeat("};\n", kDepth) + "#define P (*(volatile struct s0 *)0x1000)\n";
-  // The first body too deep to enter is that of line 257.
-  const Log asked{syntax_problem(257), kAbort + " -> no"};
+      "unsigned char S;\n" + repeat("};\n", kDepth) + "#define P (*(volatile struct s0 *)0x1000)\n";
+  // The first body too deep to enter is that of line 258.
+  const Log asked{syntax_problem(258), kAbort + " -> no"};
   expect_outcome(convert(header, {false}), false, asked,
                  "IoAdd(P_R,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n", "No");
-  expect_outcome(convert(header, {true}), false, {syntax_problem(257), kAbort + " -> yes"}, "",
+  expect_outcome(convert(header, {true}), false, {syntax_problem(258), kAbort + " -> yes"}, "",
                  "Yes");
 }
 
+// Parentheses nested beyond 256 deep: the parser stops descending and
+// reports it once at the line, and the user chooses whether to go on. What
+// cannot be read to its end is not kept: the definition, or the declaration
+// of the width or the dimension.
 TEST(Hostile, HundredThousandNestedParentheses) {
   const std::string open = repeat("(", 100000), close = repeat(")", 100000);
   const std::string body_end =
       " unsigned char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n";
-  // In a definition the parser stops descending and reports it; the
-  // definition is still read.
-  const std::string define = "struct st_p {\n unsigned char DR;\n};\n#define P " + open +
-                             "*(volatile struct st_p *)0x1000" + close + "\n";
-  expect_outcome(convert(define, {false}), false, {syntax_problem(4), kAbort + " -> no"},
-                 kBlockLine, "#define, No");
-  expect_outcome(convert(define, {true}), false, {syntax_problem(4), kAbort + " -> yes"}, "",
-                 "#define, Yes");
-  // In a width or a dimension the evaluator takes a group nested too deeply
-  // as 0, silently, and the declaration ends where it should: a width of 0
-  // is 1, a dimension of 0 makes an empty array.
-  expect_outcome(
-      convert("struct st_p {\n unsigned char B:" + open + "4" + close + ";\n" + body_end), true, {},
-      "IoAdd(B,          ,0x00001000,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)\r\n"
-      "IoAdd(P_DR,       ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)\r\n",
-      "bit-field width");
-  expect_outcome(
-      convert("struct st_p {\n unsigned char A[" + open + "4" + close + "];\n" + body_end), true,
-      {},
-      "IoAdd(P_A,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-      "IoAdd(P_DR,       ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n",
-      "array dimension");
+  const Log failed{"! h.h" + kAnalysisFailed};
+  const std::string dr = "IoAdd(P_DR,       ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n";
+  struct Case {
+    const char* what;
+    std::string header;
+    int line;
+    Log after_no;  // what follows the answer No
+    std::string output;
+  } cases[] = {
+      {"#define",
+       "struct st_p {\n unsigned char DR;\n};\n#define P " + open +
+           "*(volatile struct st_p *)0x1000" + close + "\n",
+       4, failed, ""},
+      {"bit-field width",
+       "struct st_p {\n unsigned char B:" + open + "4" + close + ";\n" + body_end,
+       2,
+       {},
+       dr},
+      {"array dimension",
+       "struct st_p {\n unsigned char A[" + open + "4" + close + "];\n" + body_end,
+       2,
+       {},
+       dr},
+  };
+  for (const Case& c : cases) {
+    Log no{syntax_problem(c.line), kAbort + " -> no"};
+    no.insert(no.end(), c.after_no.begin(), c.after_no.end());
+    expect_outcome(convert(c.header, {false}), false, no, c.output, std::string(c.what) + ", No");
+    expect_outcome(convert(c.header, {true}), false, {syntax_problem(c.line), kAbort + " -> yes"},
+                   "", std::string(c.what) + ", Yes");
+  }
 }
 
 // A block that contains itself is written once, without the inner copy.

@@ -149,7 +149,11 @@ struct Operand {
   uint8_t pointers = 0;
 };
 
-enum class ExprError : uint8_t { kNone, kUnknownName, kSyntax };
+enum class ExprError : uint8_t { kNone, kUnknownName, kSyntax, kTooDeep };
+
+std::string too_deep_reason() {
+  return "括弧の入れ子が深すぎます（" + std::to_string(kMaxNesting) + "段まで）";
+}
 
 struct ExprState {
   ExprError error = ExprError::kNone;
@@ -441,6 +445,11 @@ void Parser::parse_define(int32_t line) {
     st.error = ExprError::kSyntax;
     st.what = c.cur().text;
   }
+  if (st.error == ExprError::kTooDeep) {
+    // The definition cannot be read to its end, so it is not kept.
+    problem(line, too_deep_reason());
+    return;
+  }
   Placement p;
   if (st.error != ExprError::kNone) {
     // No integer: a text macro, which nothing here reads; or a member of a
@@ -656,8 +665,7 @@ Operand Parser::eval_unary(C& c, ExprState& st) {
     }
     if (op == '(' && cast_follows(c)) {
       if (++st.depth > kMaxNesting) {
-        st.error = ExprError::kSyntax;
-        st.what = "(";
+        st.error = ExprError::kTooDeep;
         return {};
       }
       c.next();
@@ -705,8 +713,7 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
   }
   if (t.is('(')) {
     if (++st.depth > kMaxNesting) {
-      st.error = ExprError::kSyntax;
-      st.what = "(";
+      st.error = ExprError::kTooDeep;
       return r;
     }
     c.next();
@@ -745,6 +752,10 @@ bool Parser::constant_in_declaration(int32_t& value) {
   if (stop_) return false;
   if (st.error == ExprError::kUnknownName) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
+    return false;
+  }
+  if (st.error == ExprError::kTooDeep) {
+    problem(line, too_deep_reason());
     return false;
   }
   if (st.error == ExprError::kSyntax) {

@@ -29,8 +29,9 @@ def inputs():
     yield "line_10mb.h", ("struct st_p {\n unsigned char " + "N" * (10 << 20) +
                           ";\n unsigned char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n")
     yield "words_10mb.h", "ab " * ((10 << 20) // 3) + ";\n" + BLOCK
-    yield "nested_aggregates.h", ("".join("struct s%d {\n" % i for i in range(DEEP)) +
-                                  "unsigned char R;\n" + "};\n" * DEEP +
+    yield "nested_aggregates.h", ("struct s0 {\nunsigned char R;\n" +
+                                  "".join("struct s%d {\n" % i for i in range(1, DEEP)) +
+                                  "unsigned char S;\n" + "};\n" * DEEP +
                                   "#define P (*(volatile struct s0 *)0x1000)\n")
     yield "nested_define.h", ("struct st_p {\n unsigned char DR;\n};\n#define P " + opened +
                               "*(volatile struct st_p *)0x1000" + closed + "\n")
