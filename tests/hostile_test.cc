@@ -110,8 +110,9 @@ TEST(Hostile, InputsWithoutAnythingToConvert) {
 
 // Random bytes of every value. Alone they convert to nothing; in front of
 // a good block they leave its conversion as it is, as long as they hold no
-// '/' (which could open a comment that never ends) and no 0x1A (the end of
-// the input).
+// '/' (which could open a comment that never ends), no 0x1A (the end of
+// the input), and no bracket or quote: C reads on to the one that closes it,
+// so one left open holds everything after it, the block too.
 TEST(Hostile, BinaryGarbage) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     const std::string bytes = garbage(300000, seed);
@@ -122,13 +123,15 @@ TEST(Hostile, BinaryGarbage) {
       EXPECT_FALSE(run->convert_ok) << seed;
     }
     std::string text = bytes;
-    std::replace(text.begin(), text.end(), '/', ' ');
-    std::replace(text.begin(), text.end(), '\x1a', ' ');
+    for (char c : {'/', '\x1a', '{', '}', '(', ')', '[', ']', '"', '\''}) {
+      std::replace(text.begin(), text.end(), c, ' ');
+    }
     ScriptedMessages no_to_all;
     for (int i = 0; i < 100000; ++i) no_to_all.answer(false);
     auto run2 = std::make_unique<iodef::Run>(no_to_all);
     std::string out;
-    convert_memory(*run2, text + "\n};\n" + kBlock, RunOptions{}, out);
+    // The ";" ends whatever declaration the garbage left open.
+    convert_memory(*run2, text + "\n;\n" + kBlock, RunOptions{}, out);
     EXPECT_NE(out.find(kBlockLine), std::string::npos) << seed;
   }
 }
@@ -156,28 +159,32 @@ TEST(Hostile, NulSubAndLoneCr) {
        true,
        {},
        kBlockLine},
-      // The name is cut off the member: nothing is left to write.
-      {"NUL inside a declaration", with("char DR", std::string("char\0DR", 7)), false, failed, ""},
+      // A line end inside a declaration is a blank to C.
+      {"NUL inside a declaration",
+       with("char DR", std::string("char\0DR", 7)),
+       true,
+       {},
+       kBlockLine},
       {"0x1A after the definition",
        kBlock + sub + "#define Q (*(volatile struct st_p *)0x2000)\n",
        true,
        {},
        kBlockLine},
-      {"0x1A inside the definition",
-       with("0x1000)", "0x10" + sub + "00)"),
-       true,
-       {},
-       "IoAdd(P_DR,       ,0x00000010,0x000000ff, 8,0x07,true,2,0x00)\r\n"},
+      // What is left, "(*(volatile struct st_p *)0x10", is no expression:
+      // the definition is warned about and not written.
+      {"0x1A inside the definition", with("0x1000)", "0x10" + sub + "00)"), false, failed, ""},
       {"0x1A before the definition", with("#define", sub + "#define"), false, failed, ""},
-      // Without a line end the whole file is one line: the body's member
-      // stands on the line of its "{", and is read there.
+      // Without a line end the declarations are one line, read as such. A
+      // directive needs a line of its own, so the line end before it stays.
       {"lone CR line ends",
        [] {
          std::string s = kBlock;
-         std::replace(s.begin(), s.end(), '\n', '\r');
+         std::replace(s.begin(), s.begin() + static_cast<long>(s.find("#define")) - 1, '\n', '\r');
          return s;
        }(),
-       true, {}, kBlockLine},
+       true,
+       {},
+       kBlockLine},
       {"lone CR inside lines",
        with("unsigned char DR", "unsigned\rchar\r\rDR"),
        true,
@@ -200,53 +207,69 @@ TEST(Hostile, TenMegabyteLine) {
   EXPECT_TRUE(o.output ==
               first + "IoAdd(P_DR,       ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)\r\n")
       << o.output.size() << " bytes";
-  // The same length of words and blanks on one line is no statement at all.
-  o = convert(repeat("ab ", (10 << 20) / 3) + "\n" + kBlock);
-  expect_outcome(o, true, {}, kBlockLine, "10 MB of words");
+  // The same length of words and blanks on one line is one declaration with
+  // a name after its name: reported once, and the reading goes on past its ";".
+  o = convert(repeat("ab ", (10 << 20) / 3) + ";\n" + kBlock, {false});
+  expect_outcome(o, false, {syntax_problem(1), kAbort + " -> no"}, kBlockLine, "10 MB of words");
 }
 
 // Nesting far beyond any real header: the parser stops descending, says so
 // once, and the user chooses whether to go on.
 TEST(Hostile, HundredThousandNestedAggregates) {
   constexpr int kDepth = 100000;
-  std::string header;
-  for (int i = 0; i < kDepth; ++i) header += "struct s" + std::to_string(i) + " {\n";
+  // R stands in the outermost body; S, in the deepest, is read with the body
+  // too deep to enter, which C passes over whole.
+  std::string header = "struct s0 {\nunsigned char R;\n";
+  for (int i = 1; i < kDepth; ++i) header += "struct s" + std::to_string(i) + " {\n";
   header +=
-      "unsigned char R;\n" + repeat("};\n", kDepth) + "#define P (*(volatile struct s0 *)0x1000)\n";
-  // The first body too deep to enter is that of line 257.
-  const Log asked{syntax_problem(257), kAbort + " -> no"};
+      "unsigned char S;\n" + repeat("};\n", kDepth) + "#define P (*(volatile struct s0 *)0x1000)\n";
+  // The first body too deep to enter is that of line 258.
+  const Log asked{syntax_problem(258), kAbort + " -> no"};
   expect_outcome(convert(header, {false}), false, asked,
                  "IoAdd(P_R,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n", "No");
-  expect_outcome(convert(header, {true}), false, {syntax_problem(257), kAbort + " -> yes"}, "",
+  expect_outcome(convert(header, {true}), false, {syntax_problem(258), kAbort + " -> yes"}, "",
                  "Yes");
 }
 
+// Parentheses nested beyond 256 deep: the parser stops descending and
+// reports it once at the line, and the user chooses whether to go on. What
+// cannot be read to its end is not kept: the definition, or the declaration
+// of the width or the dimension.
 TEST(Hostile, HundredThousandNestedParentheses) {
   const std::string open = repeat("(", 100000), close = repeat(")", 100000);
   const std::string body_end =
       " unsigned char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n";
-  // In a definition the parser stops descending and reports it; the
-  // definition is still read.
-  const std::string define = "struct st_p {\n unsigned char DR;\n};\n#define P " + open +
-                             "*(volatile struct st_p *)0x1000" + close + "\n";
-  expect_outcome(convert(define, {false}), false, {syntax_problem(4), kAbort + " -> no"},
-                 kBlockLine, "#define, No");
-  expect_outcome(convert(define, {true}), false, {syntax_problem(4), kAbort + " -> yes"}, "",
-                 "#define, Yes");
-  // In a width or a dimension the evaluator takes a group nested too deeply
-  // as 0, silently, and the declaration ends where it should: a width of 0
-  // is 1, a dimension of 0 makes an empty array.
-  expect_outcome(
-      convert("struct st_p {\n unsigned char B:" + open + "4" + close + ";\n" + body_end), true, {},
-      "IoAdd(B,          ,0x00001000,0n00000000000000000000000010000000, 8,0x0f,true,2,0x00)\r\n"
-      "IoAdd(P_DR,       ,0x00001001,0x000000ff, 8,0x07,true,2,0x00)\r\n",
-      "bit-field width");
-  expect_outcome(
-      convert("struct st_p {\n unsigned char A[" + open + "4" + close + "];\n" + body_end), true,
-      {},
-      "IoAdd(P_A,        ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
-      "IoAdd(P_DR,       ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n",
-      "array dimension");
+  const Log failed{"! h.h" + kAnalysisFailed};
+  const std::string dr = "IoAdd(P_DR,       ,0x00001000,0x000000ff, 8,0x07,true,2,0x00)\r\n";
+  struct Case {
+    const char* what;
+    std::string header;
+    int line;
+    Log after_no;  // what follows the answer No
+    std::string output;
+  } cases[] = {
+      {"#define",
+       "struct st_p {\n unsigned char DR;\n};\n#define P " + open +
+           "*(volatile struct st_p *)0x1000" + close + "\n",
+       4, failed, ""},
+      {"bit-field width",
+       "struct st_p {\n unsigned char B:" + open + "4" + close + ";\n" + body_end,
+       2,
+       {},
+       dr},
+      {"array dimension",
+       "struct st_p {\n unsigned char A[" + open + "4" + close + "];\n" + body_end,
+       2,
+       {},
+       dr},
+  };
+  for (const Case& c : cases) {
+    Log no{syntax_problem(c.line), kAbort + " -> no"};
+    no.insert(no.end(), c.after_no.begin(), c.after_no.end());
+    expect_outcome(convert(c.header, {false}), false, no, c.output, std::string(c.what) + ", No");
+    expect_outcome(convert(c.header, {true}), false, {syntax_problem(c.line), kAbort + " -> yes"},
+                   "", std::string(c.what) + ", Yes");
+  }
 }
 
 // A block that contains itself is written once, without the inner copy.
@@ -390,9 +413,10 @@ TEST(Hostile, FilesThatCannotServe) {
        same(tmp.path("symlink.io"))},
       {"output is the input through a hard link", in, tmp.path("hardlink.io"),
        same(tmp.path("hardlink.io"))},
-      {"input named through a link, output the file itself", tmp.path("symlink.io"), in,
-       same(in)},
-      {"output on a full device", in, "/dev/full",
+      {"input named through a link, output the file itself", tmp.path("symlink.io"), in, same(in)},
+      {"output on a full device",
+       in,
+       "/dev/full",
        {"! /dev/fullファイルに書き込むことができませんでした。(No space left on device)"}},
       {"output in a missing folder", in, tmp.path("missing/out.io"),
        cannot_open(tmp.path("missing/out.io"), "No such file or directory")},

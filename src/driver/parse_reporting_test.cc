@@ -23,9 +23,11 @@ TEST(ParseReporting, ProblemsAskAndTheAnswerStops) {
     RunParseSink sink(run);
     m.messages.answer(yes);
     EXPECT_EQ(sink.problem(7, ProblemKind::kSyntax, "理由"), yes);
+    // The reason travels beside the text; the console puts it in parentheses.
     EXPECT_EQ(m.messages.log(),
-              (Log{"! a.hに構文上の不具合が発生しました。：7行（理由）",
+              (Log{"! a.hに構文上の不具合が発生しました。：7行",
                    std::string("? 中断しますか？") + (yes ? " -> yes" : " -> no")}));
+    EXPECT_EQ(m.messages.reasons(), Log{"理由"});
     EXPECT_FALSE(run.convert_ok);
   }
   MemoryRun m;

@@ -197,7 +197,14 @@ LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& 
     begin_file_statement(s);
     switch (item.kind) {
       case ItemKind::kDeclaration:
-        if (item.count > 0) line = d.members[static_cast<size_t>(item.first)].line;
+        if (item.count > 0) {
+          // A declaration that defines a body ends on the line of its "}".
+          const Member& last = d.members[static_cast<size_t>(item.first + item.count - 1)];
+          line = last.line;
+          if (last.defines_body && last.type.aggregate >= 0) {
+            line = d.aggregates[static_cast<size_t>(last.type.aggregate)].end_line;
+          }
+        }
         lay_out_declaration(s, item);
         break;
       case ItemKind::kTypedef:

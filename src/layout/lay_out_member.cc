@@ -75,21 +75,17 @@ bool widen_across_halves(LayOutState& s, MemberRecord& c, const MemberRecord& pr
   return true;
 }
 
-// A bit field wider than its type, or one that did not fit in what was left
-// of its unit and went to the next one.
+// A bit field that did not fit in what was left of its unit and went to the
+// next one. One wider than its type is the parser's to warn about, at its
+// declaration.
 void check_bit_field(const LayOutState& s, const MemberRecord& c) {
-  if (!s.warn || (c.bit_width <= s.declared_width && s.bit_room < 0)) return;
+  if (!s.warn || c.bit_width > s.declared_width || s.bit_room < 0) return;
   LayOutWarning w;
   w.line = s.line;
   w.name = c.name.empty() ? std::string("(名前なし)") : std::string(s.t.text(c.name));
   w.width = std::to_string(c.bit_width);
-  if (c.bit_width > s.declared_width) {
-    w.kind = WarningKind::kBitFieldTooWide;
-    w.limit = std::to_string(s.declared_width);
-  } else {
-    w.kind = WarningKind::kBitFieldNoRoom;
-    w.limit = std::to_string(s.bit_room);
-  }
+  w.kind = WarningKind::kBitFieldNoRoom;
+  w.limit = std::to_string(s.bit_room);
   s.warn(w);
 }
 

@@ -103,18 +103,17 @@ TEST(LayOut, PointerWidthFollowsThePlacements) {
   }
 }
 
-TEST(LayOut, WarnsOfFieldsWiderThanTheirTypeOrWithoutRoom) {
+// A field wider than its type is the parser's to warn about; the layout
+// warns of a field that finds no room in its unit.
+TEST(LayOut, WarnsOfFieldsWithoutRoom) {
   Laid out;
   lay(out,
       {body("struct", "st_w",
             {scalar("char", "WIDE", 9), scalar("char", "P", 5), scalar("char", "Q", 5)})},
       sh_target());
-  ASSERT_EQ(out.warnings.size(), 2u);
-  EXPECT_EQ(out.warnings[0].kind, WarningKind::kBitFieldTooWide);
+  ASSERT_EQ(out.warnings.size(), 1u);
+  EXPECT_EQ(out.warnings[0].kind, WarningKind::kBitFieldNoRoom);
   EXPECT_EQ(out.warnings[0].name + " " + out.warnings[0].width + " " + out.warnings[0].limit,
-            "WIDE 9 8");
-  EXPECT_EQ(out.warnings[1].kind, WarningKind::kBitFieldNoRoom);
-  EXPECT_EQ(out.warnings[1].name + " " + out.warnings[1].width + " " + out.warnings[1].limit,
             "Q 5 3");
 }
 

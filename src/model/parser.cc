@@ -149,7 +149,11 @@ struct Operand {
   uint8_t pointers = 0;
 };
 
-enum class ExprError : uint8_t { kNone, kUnknownName, kSyntax };
+enum class ExprError : uint8_t { kNone, kUnknownName, kSyntax, kTooDeep };
+
+std::string too_deep_reason() {
+  return "括弧の入れ子が深すぎます（" + std::to_string(kMaxNesting) + "段まで）";
+}
 
 struct ExprState {
   ExprError error = ExprError::kNone;
@@ -209,8 +213,10 @@ class Parser {
  private:
   // --- declarations
   void parse_declaration(std::vector<Member>& out);
+  // `in_cast`: a definition's cast, where a word that names no type makes
+  // a definition of no block and is not warned about.
   template <typename C>
-  void parse_specifiers(C& c, Specifiers& s);
+  void parse_specifiers(C& c, Specifiers& s, bool in_cast = false);
   template <typename C>
   void parse_tag_specifier(C& c, Specifiers& s);
   template <typename C>
@@ -439,6 +445,11 @@ void Parser::parse_define(int32_t line) {
     st.error = ExprError::kSyntax;
     st.what = c.cur().text;
   }
+  if (st.error == ExprError::kTooDeep) {
+    // The definition cannot be read to its end, so it is not kept.
+    problem(line, too_deep_reason());
+    return;
+  }
   Placement p;
   if (st.error != ExprError::kNone) {
     // No integer: a text macro, which nothing here reads; or a member of a
@@ -597,7 +608,7 @@ bool Parser::cast_follows(const C& c) const {
 template <typename C>
 bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
   Specifiers s;
-  parse_specifiers(c, s);
+  parse_specifiers(c, s, true);
   std::vector<int32_t> dims;
   uint8_t pointers = 0;
   cast.type = resolve(s, pointers, dims);
@@ -654,8 +665,7 @@ Operand Parser::eval_unary(C& c, ExprState& st) {
     }
     if (op == '(' && cast_follows(c)) {
       if (++st.depth > kMaxNesting) {
-        st.error = ExprError::kSyntax;
-        st.what = "(";
+        st.error = ExprError::kTooDeep;
         return {};
       }
       c.next();
@@ -703,8 +713,7 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
   }
   if (t.is('(')) {
     if (++st.depth > kMaxNesting) {
-      st.error = ExprError::kSyntax;
-      st.what = "(";
+      st.error = ExprError::kTooDeep;
       return r;
     }
     c.next();
@@ -745,6 +754,10 @@ bool Parser::constant_in_declaration(int32_t& value) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
     return false;
   }
+  if (st.error == ExprError::kTooDeep) {
+    problem(line, too_deep_reason());
+    return false;
+  }
   if (st.error == ExprError::kSyntax) {
     const std::string found = st.what.empty() ? std::string("行の終わり") : quoted(st.what);
     problem(line, "定数式があるべきところに" + found + "があります");
@@ -763,7 +776,7 @@ bool Parser::constant_in_declaration(int32_t& value) {
 // been read yet: there it is a typedef name, or (warned about) a type as
 // wide as int. After a type, it is the declarator's name.
 template <typename C>
-void Parser::parse_specifiers(C& c, Specifiers& s) {
+void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
   for (;;) {
     if (stop_) return;
     const Token& t = c.cur();
@@ -777,7 +790,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s) {
       } else {
         s.has_unknown = true;
         s.unknown = d_.names.intern(t.text);
-        unknown_type_word(t.line, t.text);
+        if (!in_cast) unknown_type_word(t.line, t.text);
       }
       c.next();
       continue;

@@ -24,12 +24,14 @@ def inputs():
     yield "comments.h", "/* a\n b */\n// c\n" * 1000
     yield "garbage.h", bytes(random.Random(1).getrandbits(8) for _ in range(300000))
     yield "nul_sub.h", BLOCK.replace("\n", "\0") + "\x1a" + BLOCK
-    yield "lone_cr.h", BLOCK.replace("\n", "\r")
+    # A directive needs a line of its own: the line end before it stays.
+    yield "lone_cr.h", BLOCK.replace("\n", "\r").replace("\r#", "\n#")
     yield "line_10mb.h", ("struct st_p {\n unsigned char " + "N" * (10 << 20) +
                           ";\n unsigned char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n")
-    yield "words_10mb.h", "ab " * ((10 << 20) // 3) + "\n" + BLOCK
-    yield "nested_aggregates.h", ("".join("struct s%d {\n" % i for i in range(DEEP)) +
-                                  "unsigned char R;\n" + "};\n" * DEEP +
+    yield "words_10mb.h", "ab " * ((10 << 20) // 3) + ";\n" + BLOCK
+    yield "nested_aggregates.h", ("struct s0 {\nunsigned char R;\n" +
+                                  "".join("struct s%d {\n" % i for i in range(1, DEEP)) +
+                                  "unsigned char S;\n" + "};\n" * DEEP +
                                   "#define P (*(volatile struct s0 *)0x1000)\n")
     yield "nested_define.h", ("struct st_p {\n unsigned char DR;\n};\n#define P " + opened +
                               "*(volatile struct st_p *)0x1000" + closed + "\n")
