@@ -105,7 +105,8 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
   // A pointer without "*" in front names no register of its type.
   if (p.pointers < 2) a.width = 32;
   if (t.index_d + 1 >= kTableCapacity) {
-    s.result = {LayOutResult::kAddressTableFull, p.line};
+    s.result.status = LayOutResult::kAddressTableFull;
+    s.result.line = p.line;
     return;
   }
   ++t.index_d;
@@ -156,7 +157,8 @@ bool advance_member(LayOutState& s, int32_t line) {
   Tables& t = s.t;
   t.set_line(t.index_b, line);
   if (t.index_b + 1 >= kTableCapacity) {
-    s.result = {LayOutResult::kMemberTableFull, line};
+    s.result.status = LayOutResult::kMemberTableFull;
+    s.result.line = line;
     return false;
   }
   ++t.index_b;
@@ -166,7 +168,8 @@ bool advance_member(LayOutState& s, int32_t line) {
 bool advance_type(LayOutState& s) {
   Tables& t = s.t;
   if (t.index_i + 1 >= kTableCapacity) {
-    s.result = {LayOutResult::kTypeTableFull, s.line};
+    s.result.status = LayOutResult::kTypeTableFull;
+    s.result.line = s.line;
     return false;
   }
   ++t.index_i;
