@@ -5,7 +5,7 @@
 # read where it lies. Without the corpus folder only the goldens are checked.
 # Then random headers in the maker's style (tests/layout/gen_headers.py): a
 # fixed set of seeds and one fresh seed, SH and H8. GEN_FEATURES names the
-# feature groups (maker by default), GEN_SEEDS the fixed seeds.
+# feature groups (maker and c by default), GEN_SEEDS the fixed seeds.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 cli=build/default/iodefconv
@@ -18,7 +18,7 @@ for cpu in sh h8; do
   "$check" "$cli" "$cpu" tests/golden/*.h || status=1
 done
 
-python3 tests/layout/gen_headers.py --cli "$cli" --features "${GEN_FEATURES:-maker}" \
+python3 tests/layout/gen_headers.py --cli "$cli" --features "${GEN_FEATURES:-maker,c}" \
   --seeds "${GEN_SEEDS:-1-40}" --fresh --jobs "$(nproc)" || status=1
 
 corpus=${LAYOUT_CORPUS:-../shared/corpus}

@@ -127,8 +127,11 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   s.record_of[static_cast<size_t>(index)] = agg;
   if (!advance_member(s, a.line)) return;
   const int32_t kind = a.is_union ? kKindUnion : kKindStruct;
-  // The grouping of halves starts afresh in every union.
+  // The grouping of halves starts afresh in every union, and the halves
+  // found in a union's body are its own, not those of a union around it.
   if (a.is_union) s.saved_union_type = 1;
+  const bool outer_halves = s.halves_seen;
+  if (a.is_union) s.halves_seen = false;
   const int32_t outer_align = s.body_align;
   const int32_t outer_kind = s.body_kind;
   const int32_t outer_parent = s.parent_kind;
@@ -154,6 +157,7 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   if (!a.is_union) end = inner;
   if (s.stopped()) return;
   close_body(s, a, m, agg);
+  if (a.is_union) s.halves_seen = outer_halves;
   const int32_t align = s.body_align;
   s.body_align = outer_align;
   s.body_kind = outer_kind;

@@ -118,7 +118,8 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
   const int32_t ci = t.index_b;
   // The field before, whose unit a bit field may share.
   MemberRecord prev = t.member(ci - 1);
-  if (s.unit_closed) prev.bits_used = 0;
+  const bool after_close = s.unit_closed;
+  if (after_close) prev.bits_used = 0;
   s.unit_closed = false;
   MemberRecord& c = t.member_at(ci);
   c.count = 1;
@@ -233,8 +234,24 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     }
     c.offset = align_up(offset, align);
   }
+  // In a struct outside the halves of a register, bits are placed by bit
+  // beside plain members: a bit field after a plain member starts at the
+  // next free byte when it fits in the unit of its type around that byte
+  // (after a ":0" it starts a unit of its own), and the member after a bit
+  // field starts at the next byte its bits leave.
+  const bool by_bit = s.body_kind == kKindStruct && s.half_width == 0 && layout != Unit::kPointer &&
+                      !byte_field_in_wider_unit && c.bits_used != 0;
+  if (by_bit && prev.bits_used == 0 && !after_close && c.mask != 0) {
+    const int32_t unit_start = offset - offset % align;
+    const int32_t shift = (offset - unit_start) * 8;
+    if (shift > 0 && shift + c.bit_width <= unit_bytes * 8) {
+      c.offset = unit_start;
+      c.mask = unit_bit_mask(shift, c.bit_width, c.width);
+      c.bits_used = shift + c.bit_width;
+    }
+  }
   int32_t room = unit_bytes;
-  if (byte_field_in_wider_unit) {
+  if (byte_field_in_wider_unit || by_bit) {
     room = c.bits_used > 0 ? (c.bits_used + 7) / 8 : 1;  // the bytes its bits reach
     if (room > unit_bytes) room = unit_bytes;
   }

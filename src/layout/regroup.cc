@@ -47,14 +47,16 @@ void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
     w.sep_at = sep;
     w.no_bits_from = sep;
   }
-  const int32_t sep = w.sep_at;
-
   const int32_t second = r + 1;
   const int32_t next = second + 1;
+  // A union inside this one holds bits of its own: the search ends at it.
+  int32_t sep = next;
+  while (sep < w.sep_at && t.member(sep).kind() != kKindUnion) ++sep;
+  const int32_t bits_end = sep < w.no_bits_from ? sep : w.no_bits_from;
   int32_t start = next;
-  while (start < w.no_bits_from && t.member(start).bit_width == 0) ++start;
-  if (start >= w.no_bits_from) {
-    if (next < w.no_bits_from) w.no_bits_from = next;
+  while (start < bits_end && t.member(start).bit_width == 0) ++start;
+  if (start >= bits_end) {
+    if (sep == w.sep_at && next < w.no_bits_from) w.no_bits_from = next;
     return;
   }
   int32_t first = next;
@@ -99,7 +101,7 @@ void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
     if (m.name.empty() && m.bit_width == 0) t.member_at(k).bit_width = 1;
   }
 
-  w.no_bits_from = sep;  // records move and bit widths change below
+  w.no_bits_from = w.sep_at;  // records move and bit widths change below
   const WalkRecords::Copy saved = t.load(second);
   t.store(second, t.load(first));
   for (int32_t m = first + 1; m < end; ++m) t.store(m - 1, t.load(m));

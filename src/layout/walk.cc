@@ -24,7 +24,13 @@ void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent)
   WalkRecords& t = w.records;
   std::string& v = w.union_name;
   union_register_name(w, r, parent, v);
-  if (v.empty()) return;  // a union closed with a view name, or an unnamed reference
+  if (v.empty()) {
+    // A union without a name of its own (anonymous, closed with a view
+    // name, or an unnamed reference) has no line; its halves are named
+    // after the definition, never after a union met before.
+    w.view_prefix = w.definition;
+    return;
+  }
   const std::string_view d = w.definition;
   const bool own = v == d;  // the definition names the union itself
   if (own) {

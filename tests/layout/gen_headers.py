@@ -442,6 +442,10 @@ class Gen:
                 self.count += 1
                 tag = f"st_s{self.count}"
                 agg = Agg("struct", tag, self.members(0, r.randint(1, 6)))
+                if all(is_filler(m) for m in agg.members):
+                    # a block of nothing but padding writes no line, and the
+                    # tool fails it; the maker never writes one
+                    agg.members.append(self.decl(self.type_words(8), Declarator(self.name())))
                 self.items.append(TopAgg(agg))
                 self.tags.append(("struct", tag))
             if r.random() < 0.85:
@@ -473,6 +477,14 @@ class Gen:
         return Header(self.items)
 
 
+def is_filler(d):
+    """A member that writes no line: wk or reserved padding, or an aggregate
+    of nothing else."""
+    if d.body is not None:
+        return all(is_filler(m) for m in d.body.members)
+    return all(x.name.startswith(("wk", "reserved")) for x in d.declarators)
+
+
 def generate(seed, cpu, features):
     return Gen(seed, cpu, features).header()
 
@@ -489,8 +501,8 @@ def signature(problem):
 
 def judge(header_text, cpu, cli, tmp):
     """(failure, report): failure None when the tool's output is right,
-    ("INVALID",) when clang cannot lay the header out, ("NOOUT",) without
-    output, else the set of the problems' signatures."""
+    ("INVALID",) when clang cannot lay the header out, ("NOOUT", messages)
+    without output, else the set of the problems' signatures."""
     path = os.path.join(tmp, "gen.h")
     io = os.path.join(tmp, "gen.io")
     with open(path, "w", encoding="latin-1") as f:
@@ -507,7 +519,7 @@ def judge(header_text, cpu, cli, tmp):
     except (RuntimeError, ValueError, KeyError, SyntaxError) as e:
         return {("INVALID",)}, str(e)
     if run.returncode < 0 or not os.path.exists(io) or os.path.getsize(io) == 0:
-        return {("NOOUT",)}, f"no output, exit {run.returncode}: {run.stderr.strip()[:300]}"
+        return {("NOOUT", run.stderr.strip())}, f"no output, exit {run.returncode}: {run.stderr.strip()[:300]}"
     checker = check_layout.Checker(layout.items)
     with open(io, encoding="latin-1") as f:
         text = f.read()
@@ -596,11 +608,13 @@ def run_one(job):
             return seed, cpu, None, None
         if ("INVALID",) in failure:
             return seed, cpu, "INVALID", f"clang cannot lay out the header:\n{report}\n{render(h)}"
-        first = ("NOOUT",) if ("NOOUT",) in failure else signature(report.split("\n")[0])
+        # without output, the reduced header must fail with the same messages
+        noout = [f for f in failure if f[0] == "NOOUT"]
+        first = noout[0] if noout else signature(report.split("\n")[0])
         small = reduce(h, first, cpu, cli, tmp)
         text = render(small)
         _, small_report = judge(text, cpu, cli, tmp)
-        return seed, cpu, " ".join(first), f"{text}-- problems:\n{small_report}"
+        return seed, cpu, first[0] if noout else " ".join(first), f"{text}-- problems:\n{small_report}"
 
 
 def parse_seeds(text):

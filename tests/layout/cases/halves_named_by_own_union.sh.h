@@ -1,4 +1,6 @@
-/* The halves of a union are named after that union, not another one. */
+/* The halves of a union are named after that union, not another one; an
+   anonymous union's after the block. A union whose first member is a union
+   has its own line. */
 struct st_g {
     union {
         unsigned short WORD;
@@ -10,6 +12,12 @@ struct st_g {
         } BYTE0;
     } GR1;
     union {
+        struct {
+            unsigned char H;
+            unsigned char L;
+        } BYTE2;
+    };
+    union {
         union {
             unsigned short WORD;
             struct {
@@ -18,5 +26,11 @@ struct st_g {
             } BYTE;
         } INNER;
     } GR2;
+    union {
+        union {
+            unsigned short CNT;
+        } IN3;
+        unsigned short Y;
+    } GR3;
 };
 #define G (*(volatile struct st_g *)0xFFFF8A00)
