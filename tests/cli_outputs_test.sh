@@ -120,7 +120,7 @@ expect_status 0 "--dump-tables a.h c.h"
 [ "$(grep -c '^==> ' out)" = 2 ] || fail "--dump-tables a.h c.h: not one heading per input"
 expect_grep out "==> c.h <==" "--dump-tables a.h c.h"
 run --dump-tables a.h
-head -n 1 out | grep -q '^# member table:' || fail "--dump-tables with one input: a heading"
+head -n 1 out | grep -q '^# declarations:' || fail "--dump-tables with one input: a heading"
 cp out one.tables
 run --dump-tables -o list.txt a.h
 expect_status 0 "--dump-tables -o list.txt"

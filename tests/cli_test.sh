@@ -167,7 +167,7 @@ EOF
 question="中断しますか？"
 run problem.h # not a terminal: continue
 expect_status 1 "problem.h without a terminal"
-expect_file err "problem.h:2: problem.hに構文上の不具合が発生しました。：2行(ビットフィールドの幅の後に行の終わりが要りますが、「x」があります)
+expect_file err "problem.h:2: problem.hに構文上の不具合が発生しました。：2行(名前「DR」の後に、二つ目の名前「x」があります)
 $question n" "problem.h without a terminal"
 expect_grep problem.io "IoAdd(P1_SR," "problem.h without a terminal"
 
@@ -186,11 +186,12 @@ run --on-problem continue -q problem.h
 expect_status 1 "--on-problem continue"
 [ -s out ] && fail "--on-problem continue: printed on standard output"
 
-# A syntax problem says what is wrong, -w or not.
+# A syntax problem says what is wrong, -w or not. C reads on past the end
+# of the line, so what stands where the "]" should is the ";".
 printf 'struct st_r {\n  char X;\n  char R[3;\n};\n' >synerr.h
 for w in "" -w; do
   run $w --on-problem continue synerr.h
-  expect_grep err "synerr.h:3: synerr.hに構文上の不具合が発生しました。：3行(配列の大きさの後に「]」が要りますが、行が終わっています)" "synerr.h $w"
+  expect_grep err "synerr.h:3: synerr.hに構文上の不具合が発生しました。：3行(「]」があるべきところに「;」があります)" "synerr.h $w"
 done
 
 finish_checks

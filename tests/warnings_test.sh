@@ -49,7 +49,7 @@ expect_err "変換しました。 sub/typo.io" "--strict -w"
 printf 'struct st_a {\n  char X;\n  char Y:1 Z;\n};\n#define A (*(volatile struct st_a *)0xFFFF0000)\n' >sub/bad.h
 run --on-problem continue sub/bad.h
 expect_status 1 "a syntax problem"
-expect_err "sub/bad.h:3: bad.hに構文上の不具合が発生しました。：3行(ビットフィールドの幅の後に行の終わりが要りますが、「Z」があります)
+expect_err "sub/bad.h:3: bad.hに構文上の不具合が発生しました。：3行(名前「Y」の後に、二つ目の名前「Z」があります)
 中断しますか？ n" "a syntax problem"
 
 # A run that writes nothing says why as it fails.
