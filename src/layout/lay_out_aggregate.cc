@@ -1,5 +1,7 @@
 // Members of a struct or union type: bodies with their closing names, uses
 // of a tag declared before, and pointers to aggregates.
+#include <algorithm>
+
 #include "layout/lay_out_state.h"
 
 namespace iodef {
@@ -154,7 +156,15 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
     if (a.is_union && inner > end) end = inner;
   }
   --s.depth;
-  if (!a.is_union) end = inner;
+  if (!a.is_union) {
+    end = inner;
+    // A struct that ends in a bit field holds that field's whole unit, as
+    // the compiler sizes it, even where a member after the field could have
+    // used the unit's spare bytes.
+    if (t.index_b - 1 > agg && t.index_b - 1 == s.field_record) {
+      end = std::max(end, s.field_unit_end);
+    }
+  }
   if (s.stopped()) return;
   close_body(s, a, m, agg);
   if (a.is_union) s.halves_seen = outer_halves;

@@ -227,11 +227,12 @@ TEST(AggregateParser, HasHalvesMarksTheAggregateThatStoresTheNextName) {
       {"union un_h {\nunsigned short WORD;\nstruct {\nunsigned char A;\nunsigned char B;\n} "
        "BYTE;\n};\n",
        {"0: instance=un_h has_halves=1", "2: instance= has_halves=0"}},
-      // A closing that stores nothing leaves the mark pending for the next
-      // one that does.
+      // The halves of a union are its own: a union without a name of its
+      // own keeps them from marking the struct around it (the walk names
+      // them after the definition).
       {"struct st_h {\nunion {\nunsigned short WORD;\nstruct {\nunsigned char H;\n} BYTE;\n};\n"
        "unsigned char X;\n} NAMED;\n",
-       {"0: instance=NAMED has_halves=1", "1: instance= has_halves=0",
+       {"0: instance=NAMED has_halves=0", "1: instance= has_halves=0",
         "3: instance= has_halves=0"}},
       // halves_seen is not reset between statements, only by a closing that
       // takes the mark: the first union's closing took it, so the second

@@ -256,6 +256,12 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     if (room > unit_bytes) room = unit_bytes;
   }
   offset = wrap_add(c.offset, wrap_mul(room, c.count));
+  // Where the unit of the field ends: a struct that ends in this field
+  // holds the whole unit.
+  if (c.bits_used != 0 && layout != Unit::kPointer) {
+    s.field_record = ci;
+    s.field_unit_end = wrap_add(c.offset, byte_field_in_wider_unit ? room : unit_bytes);
+  }
 
   // A 32-bit bit field under a half width is split into two 16-bit records.
   int32_t keep = ci;

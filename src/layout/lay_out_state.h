@@ -59,6 +59,9 @@ struct LayOutState {
   int32_t declared_width = 0;  // bits of its type
   int32_t bit_room = -1;       // bits that were left in a unit a bit field did not fit in
   bool unit_closed = false;    // a ":0" closed the unit of the bit field before
+  // The last bit field laid out and where its unit ends.
+  int32_t field_record = -1;
+  int32_t field_unit_end = 0;
   int32_t line = 0;
 
   // The record of each aggregate's body once laid out, else -1.

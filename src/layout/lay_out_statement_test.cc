@@ -343,15 +343,13 @@ TEST(StatementParser, BitFieldsShareUnitsOrStartNewOnes) {
        {"1: name=A offset=0 mask=0x80 bits_used=1", "2: name=X offset=1 mask=0xff bits_used=0",
         "3: name=B offset=2 mask=0x80 bits_used=1"},
        3},
-      // Fields of different type words share by mask alone: B's mask is
-      // computed in its own 16-bit unit from A's bits_used, and the running
-      // offset is set back to A's offset before B's 2 bytes are added. (The
-      // compiler would put C in the spare byte of B's unit; such mixed units
-      // are placed by unit, not by bit.)
+      // Fields of different type words: B's mask is computed in its own
+      // 16-bit unit from A's bits_used, and C takes the next byte, the spare
+      // byte of B's unit, as the compiler places it.
       {"unsigned char A:4;\nunsigned short B:4;\nunsigned char C:1;\n",
        {"1: name=A offset=0 mask=0xf0 bits_used=4", "2: name=B offset=0 mask=0xf00 bits_used=8",
-        "3: name=C offset=2 mask=0x80 bits_used=1"},
-       4},
+        "3: name=C offset=1 mask=0x80 bits_used=1"},
+       2},
       // A width given as an expression.
       {"unsigned short A:2*3;\nunsigned short B:(1+1)|8;\n",
        {"1: name=A offset=0 mask=0xfc00 bits_used=6", "2: name=B offset=0 mask=0x3ff bits_used=16"},

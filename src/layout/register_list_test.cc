@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/walk.h"
 #include "layout/laid_out_header.h"
+#include "layout/walk.h"
 #include "parser/table_dump.h"
 #include "writer/line_forms.h"
 

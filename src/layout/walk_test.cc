@@ -85,14 +85,15 @@ TEST(UnionRegisterLine, NameComesFromTheDefinitionAndTheUnion) {
       {"struct st_v {\nunion {\nunsigned char BYTE;\n} WORD;\nunsigned char X;\n};\n"
        "#define V (*(volatile struct st_v *)0x10)",
        {"V_X"}},
-      // Nor does it change the name that halves take.
+      // Its halves are named after the definition, never after a union
+      // met before it (the clash of CNT_H with CNT_H).
       {"struct st_k {\n"
        "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
        "} CNT;\n"
        "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
        "} BIT;\n"
        "};\n#define K (*(volatile struct st_k *)0x10)",
-       {"CNT_H", "CNT_L", "CNT_H", "CNT_L"}},
+       {"CNT_H", "CNT_L", "K_H", "K_L"}},
       // The halves are named after the union register: after the definition's
       // name when the definition names the union, and after the union's own
       // name (here its tag) otherwise. Once named by a definition, the union
