@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -306,51 +307,77 @@ std::string full(const char* table, int line) {
   return std::string("! ") + table + "の値が許容量を超えました。:" + std::to_string(line) + "行目";
 }
 
-// Each table holds 0xFFFFF records; the record that would need one more is
-// reported with its line, nothing is written, and the result is false.
+// A header made for `n` records of one table, and what its conversion gives.
+struct FullCase {
+  int n;
+  // 0: it converts; else the line of the report, counted back from the
+  // header's last line (1 is the last line).
+  int line_from_end;
+};
+
+void expect_full_cases(const std::function<std::string(int)>& header, const char* table,
+                       const std::string& output, const std::vector<FullCase>& cases) {
+  for (const FullCase& c : cases) {
+    const std::string text = header(c.n);
+    const std::string what = std::string(table) + " with " + std::to_string(c.n);
+    if (c.line_from_end == 0) {
+      expect_outcome(convert(text), true, {}, output, what);
+    } else {
+      expect_outcome(convert(text), false, {full(table, line_after(text) + 1 - c.line_from_end)},
+                     "", what);
+    }
+  }
+}
+
+// Each table holds 0xFFFFF records (the last index, 0xFFFFF, is never
+// filled): a header that needs exactly that many converts; the record after
+// them is reported at the line of the declaration that does not fit, the
+// run stops there, and nothing is written.
 TEST(Hostile, MemberTableFull) {
-  // The block's own record, its members, its end marker and the statement's
-  // separator: members + 3 records.
+  // The block's own record, its members, its end marker and the separator
+  // after "};": members + 3 records.
   auto header = [](int members) {
-    return "struct st_p {\n" + repeat("char wk\n", static_cast<size_t>(members) - 1) +
-           "char DR\n};\n#define P (*(volatile struct st_p *)0x1000)\n";
+    return "struct st_p {\n" + repeat("char wk;\n", static_cast<size_t>(members) - 1) +
+           "char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n";
   };
   constexpr int kExact = kTableCapacity - 1 - 3;
-  const std::string line = "IoAdd(P_DR,       ," + [] {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", 0x1000 + kExact - 1);
-    return std::string(buf);
-  }() + ",0x000000ff, 8,0x07,true,2,0x00)\r\n";
-  expect_outcome(convert(header(kExact)), true, {}, line, "exactly full");
-  // One more: the separator after "};" does not fit.
-  const std::string over = header(kExact + 1);
-  expect_outcome(convert(over), false,
-                 {full("index_b", line_after(over.substr(0, over.find("};\n") + 3)))}, "",
-                 "one more");
+  char line[80];
+  std::snprintf(line, sizeof line, "IoAdd(P_DR,       ,0x%08x,0x000000ff, 8,0x07,true,2,0x00)\r\n",
+                0x1000 + kExact - 1);
+  expect_full_cases(header, "index_b", line,
+                    {
+                        {kExact, 0},
+                        {kExact + 1, 2},          // the separator, on the line of "};"
+                        {kTableCapacity - 1, 3},  // the last member, DR
+                    });
 }
 
 TEST(Hostile, TypeTableFull) {
-  // Every type entry also takes a member record, so the member table fills
-  // up with the type table: the outer tag and its record, then one entry
-  // and one end marker per line. A run that ends with exactly 0xFFFFF
-  // entries therefore fails on its next member record; the line of the
-  // report below shows that the entries up to 0xFFFFF passed and the one
-  // after them is reported, before its member record is asked for.
-  std::string header = "struct t0 {\n";
-  for (int i = 1; i <= kTableCapacity - 1; ++i) header += "struct t" + std::to_string(i) + " x\n";
-  const int line = line_after(header);
-  header += "};\n";
-  expect_outcome(convert(header), false, {full("index_i", line)}, "", "one more");
+  // Tags and typedefs count toward the types: st_p and one typedef a line.
+  // A typedef of a scalar takes no member record, so the member table
+  // stays far from full.
+  auto header = [](int types) {
+    std::string text = kBlock;
+    for (int i = 1; i < types; ++i) text += "typedef char T" + std::to_string(i) + ";\n";
+    return text;
+  };
+  expect_full_cases(header, "index_i", kBlockLine, {{kTableCapacity - 1, 0}, {kTableCapacity, 1}});
 }
 
 TEST(Hostile, AddressTableFull) {
+  // P and one definition of a single register a line (each name once, so
+  // that no name is reported twice; such definitions write no line).
   auto header = [](int defines) {
-    return kBlock + repeat("#define a char\n", static_cast<size_t>(defines) - 1);
+    std::string text = kBlock;
+    char buf[64];
+    for (int i = 1; i < defines; ++i) {
+      const int n = std::snprintf(buf, sizeof buf, "#define R%x (*(volatile char *)0x2000)\n",
+                                  static_cast<unsigned>(i));
+      text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
   };
-  constexpr int kExact = kTableCapacity - 1;
-  expect_outcome(convert(header(kExact)), true, {}, kBlockLine, "exactly full");
-  const std::string over = header(kExact + 1);
-  expect_outcome(convert(over), false, {full("index_d", line_after(over))}, "", "one more");
+  expect_full_cases(header, "index_d", kBlockLine, {{kTableCapacity - 1, 0}, {kTableCapacity, 1}});
 }
 
 // Every file under `dir` (links as links) with its contents.

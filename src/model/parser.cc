@@ -889,7 +889,10 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
     skip_balanced('{', '}');
     return -1;
   }
+  // The aggregate's own member record comes before those of its members,
+  // so that a full table is met at the member that does not fit.
   if (!count(type_count_, line, TableKind::kTypes)) return -1;
+  if (!count(member_count_, line, TableKind::kMembers)) return -1;
   const int32_t index = static_cast<int32_t>(d_.aggregates.size());
   Aggregate a;
   a.is_union = is_union;
@@ -1160,7 +1163,8 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag && !s.is_typedef) {
-      if (!count(member_count_, first.line, TableKind::kMembers)) return;
+      // A body was counted when it opened.
+      if (!s.defines_body && !count(member_count_, first.line, TableKind::kMembers)) return;
       Member m;
       m.type = type;
       m.defines_body = s.defines_body;
@@ -1191,7 +1195,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         if (!m.name.empty()) typedefs_.insert_or_assign(std::string(d_.text(m.name)), index);
         d_.items.push_back({ItemKind::kTypedef, index, 1});
       } else {
-        if (!count(member_count_, m.line, TableKind::kMembers)) return;
+        if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
         m.defines_body = body_pending;
         body_pending = false;
         out.push_back(m);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/lay_out_state.h"
 #include "layout/laid_out_header.h"
+#include "layout/lay_out_state.h"
 #include "parser/table_dump.h"
 
 namespace iodef {
@@ -183,15 +183,15 @@ TEST(DeclarationTables, ASecondRunStartsFromClearedTables) {
       "#define B (*(volatile unsigned char *)(A+1))\n"
       "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\n} W;\n} R;\n",
       Cpu::kH8);
-  // st_a is a new tag again, not a reference; "A" has no address any more
-  // (decimal_value of "A" is 0); the half member of the 16-bit union is 8
+  // st_a is a new tag again, not a reference; "A" is no name any more, so
+  // B has no address (with A's it would be at 0x101); the half member of the 16-bit union is 8
   // bits wide, since saved_union_type was reset with the run.
   // ('struct st_a A1' defines st_a anew, without a body: an
   // end-of-aggregate marker.)
   EXPECT_EQ(p.member(1, "kind type_ref name"), "kind=32768 type_ref=-1 name=");
   EXPECT_EQ(p.tables().index_i, 1);
   EXPECT_EQ(p.type(0), "st_a 1");
-  EXPECT_EQ(p.addresses(), Lines{"B - 0x1 8"});
+  EXPECT_EQ(p.addresses(), Lines{});
   EXPECT_EQ(p.member("H", "width mask"), "width=8 mask=0xff");
   EXPECT_EQ(p.index_of("X"), -1);
 }
@@ -295,12 +295,12 @@ TEST(DeclarationTables, DumpListsEveryRecordOnOneLine) {
 
 // --- Tables that run full --------------------------------
 //
-// Each input fills its table exactly: the record at index 0xFFFFF is
-// completed by the statement on the input's last line. The advance that
-// completes it reports the full table with that line's number, the parse
-// stops there, and no record
-// is ever stored at index 0x100000. A report one record early would name an
-// earlier line; one record late there would be no report at all.
+// Each table holds 0xFFFFF records: the one at index 0xFFFFF is never
+// completed. The layout fills the member table; the parser counts types
+// (tags and typedefs) and placements as it reads, and stops at the one
+// that would take index 0xFFFFF. Either way the report names the line of
+// the declaration that did not fit, and nothing after it is read or laid
+// out.
 
 constexpr int32_t kLast = kTableCapacity - 1;  // 0xFFFFF
 
@@ -312,7 +312,7 @@ std::string full_message(const char* counter, int32_t line) {
 // Lines "<prefix><hex number><suffix>" for the numbers first..last.
 std::string numbered_lines(const char* prefix, int32_t first, int32_t last, const char* suffix) {
   std::string out;
-  out.reserve(static_cast<size_t>(last - first + 1) * 16);
+  out.reserve(static_cast<size_t>(last - first + 1) * 40);
   char buf[64];
   for (int32_t i = first; i <= last; ++i) {
     int n = std::snprintf(buf, sizeof buf, "%s%x%s\n", prefix, static_cast<unsigned>(i), suffix);
@@ -327,65 +327,44 @@ void expect_stopped(ParsedHeader& p) {
 }
 
 TEST(DeclarationTables, MemberTableRunsFullAtItsLastRecord) {
-  // Line 1 opens a struct (record 0); lines 2 to 0x100000 each declare one
-  // member (records 1 to 0xFFFFF). What follows is never parsed.
-  std::string text = "struct{\n";
-  text.reserve(2 * kTableCapacity + 64);
-  for (int32_t i = 1; i <= kLast; ++i) text += "c\n";
-  text += "}\n#define A *\nstruct st_x {\n";
+  // The struct (record 0), 0xFFFFD members on lines 2 to 0xFFFFE (records 1
+  // to 0xFFFFD), its end marker (0xFFFFE) and the separator after "};" on
+  // line 0xFFFFF: the record at index 0xFFFFF. X is never laid out.
+  std::string text = "struct {\n";
+  text.reserve(8 * kTableCapacity + 64);
+  for (int32_t i = 1; i <= kLast - 2; ++i) text += "char c;\n";
+  text += "};\nchar X;\n";
   ParsedHeader p(text);
-  EXPECT_EQ(p.log(), Lines{full_message("index_b", kLast + 1)});
+  EXPECT_EQ(p.log(), Lines{full_message("index_b", kLast)});
   expect_stopped(p);
   const Tables& t = p.tables();
-  EXPECT_EQ(t.index_b, kTableCapacity);
-  EXPECT_EQ(p.member(kLast, "kind name width"), "kind=0 name= width=32");
-  EXPECT_EQ(t.member_storage(), kTableCapacity);  // nothing stored at 0x100000
-  EXPECT_EQ(t.index_i, 0);
-  EXPECT_EQ(t.index_d, 0);
+  EXPECT_EQ(t.index_b, kLast);
+  EXPECT_EQ(p.member(kLast - 1, "kind"), "kind=32768");
+  EXPECT_EQ(p.member(kLast, "kind"), "kind=-1");
+  EXPECT_EQ(t.member_storage(), kTableCapacity);  // nothing stored past 0xFFFFF
+  EXPECT_EQ(p.index_of("X"), -1);
 }
 
 TEST(DeclarationTables, TypeTableRunsFullAtItsLastEntry) {
-  // 'union u {' enters tag u (entry 0) and the union record (member 0).
-  // Each 'union tN x' enters a new tag without a body (entries 1 to
-  // 0xFFFFE) and one end-of-aggregate marker (members 1 to 0xFFFFE). The
-  // closing "}" without a name enters the pending union tag once more: entry
-  // 0xFFFFF, while the member table has reached only 0xFFFFF.
-  std::string text = "union u {\n" + numbered_lines("union t", 1, kLast - 1, " x") + "}\n";
-  text += "#define A *\nstruct st_x {\n";
-  ParsedHeader p(text);
+  // Typedefs on lines 1 to 0x100000 (types 0 to 0xFFFFF): the last one does
+  // not fit, and the unclosed body after it is never read.
+  ParsedHeader p(numbered_lines("typedef char T", 0, kLast, ";") + "struct st_x {\n");
   EXPECT_EQ(p.log(), Lines{full_message("index_i", kLast + 1)});
   expect_stopped(p);
-  const Tables& t = p.tables();
-  EXPECT_EQ(t.index_i, kTableCapacity);
-  EXPECT_EQ(t.index_b, kLast);
-  EXPECT_EQ(p.type(1), "t1 1");
-  EXPECT_EQ(p.type(kLast - 1), "tffffe " + std::to_string(kLast - 1));
-  EXPECT_EQ(p.type(kLast), "tffffe " + std::to_string(kLast));
-  // Nothing stored at 0x100000: the lookup gives the cleared entry that any
-  // index outside the table gives.
-  EXPECT_EQ(&t.type(kTableCapacity), &t.type(-1));
-  EXPECT_EQ(p.member(0, "kind instance"), "kind=6 instance=");  // the closing went no further
-  EXPECT_EQ(t.index_d, 0);
+  EXPECT_EQ(p.tables().index_b, 0);  // stopped before anything was laid out
 }
 
 TEST(DeclarationTables, AddressTableRunsFullAtItsLastRecord) {
-  // Lines 1 to 0x100000 each keep one address definition (records 0 to
-  // 0xFFFFF); definitions add no member records, only the separator after
-  // the first one.
-  // (One name for all: the lookups of kept names then stay small.)
-  std::string text;
-  text.reserve(12 * kTableCapacity + 64);
-  for (int32_t i = 0; i <= kLast; ++i) text += "#define A *\n";
-  text += "char X;\nstruct st_x {\n";
-  ParsedHeader p(text);
+  // Placements on lines 1 to 0x100000 (records 0 to 0xFFFFF): without the
+  // last one they all fit.
+  const std::string defines = numbered_lines("#define R", 0, kLast, " (*(volatile char *)0x10)");
+  ParsedHeader fits(defines.substr(0, defines.rfind("#define")));
+  EXPECT_EQ(fits.log(), Lines{});
+  EXPECT_EQ(fits.tables().index_d, kLast);
+  ParsedHeader p(defines + "struct st_x {\n");
   EXPECT_EQ(p.log(), Lines{full_message("index_d", kLast + 1)});
   expect_stopped(p);
-  const Tables& t = p.tables();
-  EXPECT_EQ(t.index_d, kTableCapacity);
-  EXPECT_EQ(p.address(kLast), "A - 0x0 0");
-  EXPECT_EQ(&t.address(kTableCapacity), &t.address(-1));
-  EXPECT_EQ(p.members("kind"), Lines{"0: kind=-1"});
-  EXPECT_EQ(t.index_i, 0);
+  EXPECT_EQ(p.tables().index_d, 0);
 }
 
 // Records are packed: the mask at the top of a fresh unit as a run of bits,

@@ -11,11 +11,12 @@ import sys
 CAPACITY = 0x100000  # records per table
 BLOCK = "struct st_p {\n  unsigned char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n"
 DEEP = 100000
+DEFINE = "#define R%x (*(volatile char *)0x2000)\n"
 
 
 def members(n):
-    return ("struct st_p {\n" + "char wk\n" * (n - 1) +
-            "char DR\n};\n#define P (*(volatile struct st_p *)0x1000)\n")
+    return ("struct st_p {\n" + "char wk;\n" * (n - 1) +
+            "char DR;\n};\n#define P (*(volatile struct st_p *)0x1000)\n")
 
 
 def inputs():
@@ -48,10 +49,10 @@ def inputs():
                                  "#define B (*(volatile struct st_b *)0x2000)\n")
     yield "members_full.h", members(CAPACITY - 4)
     yield "members_one_more.h", members(CAPACITY - 3)
-    yield "types_one_more.h", ("struct t0 {\n" +
-                               "".join("struct t%d x\n" % i for i in range(1, CAPACITY)) + "};\n")
-    yield "defines_full.h", BLOCK + "#define a char\n" * (CAPACITY - 2)
-    yield "defines_one_more.h", BLOCK + "#define a char\n" * (CAPACITY - 1)
+    yield "types_full.h", BLOCK + "".join("typedef char T%d;\n" % i for i in range(1, CAPACITY - 1))
+    yield "types_one_more.h", BLOCK + "".join("typedef char T%d;\n" % i for i in range(1, CAPACITY))
+    yield "defines_full.h", BLOCK + "".join(DEFINE % i for i in range(1, CAPACITY - 1))
+    yield "defines_one_more.h", BLOCK + "".join(DEFINE % i for i in range(1, CAPACITY))
     # Blocks that overlap each other: large ones, a step apart, and many at
     # one address. The overlap warning looks at a bounded amount of them.
     big = "".join("unsigned char R%d;\n" % i for i in range(4000))
