@@ -86,34 +86,13 @@ FileSource::~FileSource() {
 }
 
 long FileSource::read(char* buf, size_t n) {
-  if (replaying_ && replay_pos_ < copy_.size()) {
-    const size_t k = std::min(n, copy_.size() - replay_pos_);
-    std::memcpy(buf, copy_.data() + replay_pos_, k);
-    replay_pos_ += k;
-    return static_cast<long>(k);
-  }
   errno = 0;
   size_t k = std::fread(buf, 1, n, f_);
   if (k == 0 && std::ferror(f_)) {
     if (failure_.empty()) failure_ = system_reason(errno != 0 ? errno : EIO);
     return -1;
   }
-  if (!owned_) copy_.append(buf, k);
-  if (replaying_) replay_pos_ += k;
   return static_cast<long>(k);
-}
-
-bool FileSource::rewind() {
-  if (!owned_) {
-    // Standard input may be a pipe: deliver the copy again, then go on
-    // with the stream.
-    replaying_ = true;
-    replay_pos_ = 0;
-    return true;
-  }
-  if (std::fseek(f_, 0, SEEK_SET) != 0) return false;
-  std::clearerr(f_);
-  return true;
 }
 
 FileSink::~FileSink() {

@@ -24,8 +24,6 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual long read(char* buf, size_t n) = 0;
-  // Starts again from the first byte; false when the source cannot.
-  virtual bool rewind() { return false; }
   // After a read error: why, in the system's words; empty when not known.
   virtual std::string failure() const { return {}; }
   // The whole input in one piece, for a source that holds it in memory:
@@ -56,10 +54,6 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long read(char* buf, size_t n) override;
-  bool rewind() override {
-    pos_ = 0;
-    return true;
-  }
   bool whole(std::string_view* bytes) override {
     *bytes = bytes_;
     return true;
@@ -92,7 +86,6 @@ class FileSource : public ByteSource {
   explicit FileSource(std::FILE* f, bool owned = true) : f_(f), owned_(owned) {}
   ~FileSource() override;
   long read(char* buf, size_t n) override;
-  bool rewind() override;
   std::string failure() const override { return failure_; }
   std::FILE* file() const { return f_; }
 
@@ -100,13 +93,6 @@ class FileSource : public ByteSource {
   std::FILE* f_;
   bool owned_;
   std::string failure_;
-  std::string copy_;       // what a stream that is not owned delivered
-  size_t replay_pos_ = 0;  // the next byte of copy_ to deliver again
-  bool replaying_ = false;
-  bool copy_whole_ = false;    // whole() has read everything it needs into copy_
-  bool copy_error_ = false;    // ... and met a read error doing so
-  const char* map_ = nullptr;  // the mapped file, when whole() mapped it
-  size_t map_size_ = 0;
 };
 
 // An output opened by open_output_file or open_standard_output.

@@ -90,28 +90,6 @@ TEST(TextInput, WindowsEndAfterALineEnd) {
   EXPECT_TRUE(w.last);
 }
 
-// The same bytes again after a rewind, from a file and from a stream that
-// is not owned (standard input), which keeps its copy.
-TEST(FileSource, WholeInputAgainAfterRewind) {
-  const testing::TempDir tmp;
-  std::string raw;
-  for (int i = 0; i < 20000; ++i) raw += "unsigned char B" + std::to_string(i) + ";\r\n";
-  std::unique_ptr<FileSource> file = open_input_file(tmp.write("in.h", raw));
-  ASSERT_TRUE(file);
-  std::FILE* stream = std::fopen(tmp.path("in.h").c_str(), "rb");
-  ASSERT_TRUE(stream);
-  FileSource standard(stream, false);
-  for (ByteSource* src :
-       {static_cast<ByteSource*>(file.get()), static_cast<ByteSource*>(&standard)}) {
-    for (int pass = 0; pass < 2; ++pass) {
-      TextInput in(*src);
-      EXPECT_EQ(in.text(), raw) << pass;
-      EXPECT_FALSE(in.failed());
-      ASSERT_TRUE(src->rewind());
-    }
-  }
-  std::fclose(stream);
-}
 
 TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
   std::string out;

@@ -76,7 +76,8 @@ constexpr WarningText kTexts[] = {
      "その名前を前の行で#defineするか、アドレスを数で書いてください。"},
     {WarningKind::kUnreadableAddress,
      "定義「{1}」のアドレスを読めません（「{2}」のところ）。この定義は出力しません。",
-     "アドレスをCの定数式（数、定義済みの名前、+ - * / % << >> | & ^ ~ とかっこ）で書いてください。"},
+     "アドレスをCの定数式（数、定義済みの名前、+ - * / % << >> | & ^ ~ "
+     "とかっこ）で書いてください。"},
 };
 
 const WarningText& text_of(WarningKind kind) {
@@ -90,29 +91,6 @@ std::string hex_text(uint64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
   return buf;
-}
-
-// The word that ends the line: the name a typedef line defines.
-std::string_view last_word(std::string_view line) {
-  auto is_word = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  };
-  size_t end = line.size();
-  while (end > 0 && !is_word(line[end - 1])) --end;
-  size_t start = end;
-  while (start > 0 && is_word(line[start - 1])) --start;
-  return line.substr(start, end - start);
-}
-
-bool is_identifier_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-// Words that mark headers of other families: RX (__evenaccess) and RL78
-// (__near, __far, __sfr, __saddr, __callt) qualifiers.
-bool is_family_word(std::string_view w) {
-  return w == "__evenaccess" || w == "__near" || w == "__far" || w == "__sfr" || w == "__saddr" ||
-         w == "__callt";
 }
 
 struct Block {

@@ -21,10 +21,6 @@ class PieceSource : public ByteSource {
     pos_ += k;
     return static_cast<long>(k);
   }
-  bool rewind() override {
-    pos_ = 0;
-    return true;
-  }
   int reads = 0;
 
  private:
