@@ -23,7 +23,7 @@
 
 #include "driver/conversion.h"
 #include "fuzz/conversion_check.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "testing/scripted_messages.h"
 #include "testing/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include "driver/messages.h"
 #include "driver/text_file.h"
 #include "driver/warnings.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "writer/writer_state.h"
 
 namespace iodef {

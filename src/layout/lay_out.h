@@ -16,7 +16,7 @@
 
 #include "driver/warnings.h"
 #include "model/declarations.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 
 namespace iodef {
 

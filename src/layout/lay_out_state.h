@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "layout/lay_out.h"
-#include "parser/keywords.h"
-#include "parser/wrap.h"
+#include "tables/keywords.h"
+#include "tables/wrap.h"
 
 namespace iodef {
 

@@ -12,7 +12,7 @@
 
 #include "layout/laid_out_header.h"
 #include "layout/walk.h"
-#include "parser/table_dump.h"
+#include "tables/table_dump.h"
 #include "writer/line_forms.h"
 
 namespace iodef {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "layout/register_list.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 
 namespace iodef {
 

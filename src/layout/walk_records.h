@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/tables.h"
+#include "tables/tables.h"
 
 namespace iodef {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/name_arena.h"
+#include "tables/name_arena.h"
 
 namespace iodef {
 

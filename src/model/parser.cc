@@ -18,8 +18,8 @@
 
 #include "model/declarations.h"
 #include "model/type_words.h"
-#include "parser/record_store.h"
 #include "reader/lexer.h"
+#include "tables/record_store.h"
 
 namespace iodef {
 

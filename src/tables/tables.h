@@ -6,16 +6,16 @@
 // are kept apart. Storage grows on demand up to the
 // capacity; a record that was never written reads as a cleared record, which
 // is exactly what a clear of the whole table would leave there.
-#ifndef IODEFCONV_PARSER_TABLES_H_
-#define IODEFCONV_PARSER_TABLES_H_
+#ifndef IODEFCONV_TABLES_TABLES_H_
+#define IODEFCONV_TABLES_TABLES_H_
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "parser/first_index.h"
-#include "parser/name_arena.h"
-#include "parser/record_store.h"
+#include "tables/first_index.h"
+#include "tables/name_arena.h"
+#include "tables/record_store.h"
 
 namespace iodef {
 
@@ -256,4 +256,4 @@ class Tables {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_TABLES_H_
+#endif  // IODEFCONV_TABLES_TABLES_H_

@@ -1,4 +1,4 @@
-#include "parser/name_arena.h"
+#include "tables/name_arena.h"
 
 #include <algorithm>
 #include <stdexcept>

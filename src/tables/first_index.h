@@ -1,7 +1,7 @@
 // An index from names to the first record that holds each name, for the
 // tag and address look-ups.
-#ifndef IODEFCONV_PARSER_FIRST_INDEX_H_
-#define IODEFCONV_PARSER_FIRST_INDEX_H_
+#ifndef IODEFCONV_TABLES_FIRST_INDEX_H_
+#define IODEFCONV_TABLES_FIRST_INDEX_H_
 
 #include <cstdint>
 #include <functional>
@@ -82,4 +82,4 @@ class FirstIndex {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_FIRST_INDEX_H_
+#endif  // IODEFCONV_TABLES_FIRST_INDEX_H_

@@ -1,7 +1,7 @@
 // The names of one run's tables: each stored once as bytes, and referred to
 // by a 32-bit position.
-#ifndef IODEFCONV_PARSER_NAME_ARENA_H_
-#define IODEFCONV_PARSER_NAME_ARENA_H_
+#ifndef IODEFCONV_TABLES_NAME_ARENA_H_
+#define IODEFCONV_TABLES_NAME_ARENA_H_
 
 #include <cstdint>
 #include <cstring>
@@ -79,4 +79,4 @@ class NameArena {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_NAME_ARENA_H_
+#endif  // IODEFCONV_TABLES_NAME_ARENA_H_

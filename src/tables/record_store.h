@@ -1,7 +1,7 @@
 // Storage for the records of the declaration tables: chunks that are added as
 // a table fills and never move.
-#ifndef IODEFCONV_PARSER_RECORD_STORE_H_
-#define IODEFCONV_PARSER_RECORD_STORE_H_
+#ifndef IODEFCONV_TABLES_RECORD_STORE_H_
+#define IODEFCONV_TABLES_RECORD_STORE_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -207,4 +207,4 @@ class KeyedStore {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_RECORD_STORE_H_
+#endif  // IODEFCONV_TABLES_RECORD_STORE_H_

@@ -1,7 +1,7 @@
 // 32-bit arithmetic that wraps instead of overflowing: offsets, counts and
 // widths come from constant expressions in the header, which may be anything.
-#ifndef IODEFCONV_PARSER_WRAP_H_
-#define IODEFCONV_PARSER_WRAP_H_
+#ifndef IODEFCONV_TABLES_WRAP_H_
+#define IODEFCONV_TABLES_WRAP_H_
 
 #include <cstdint>
 
@@ -19,4 +19,4 @@ inline int32_t wrap_mul(int32_t a, int32_t b) {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_WRAP_H_
+#endif  // IODEFCONV_TABLES_WRAP_H_

@@ -1,6 +1,6 @@
 // The codes of the type words the layout pass tells apart.
-#ifndef IODEFCONV_PARSER_KEYWORDS_H_
-#define IODEFCONV_PARSER_KEYWORDS_H_
+#ifndef IODEFCONV_TABLES_KEYWORDS_H_
+#define IODEFCONV_TABLES_KEYWORDS_H_
 
 #include <string_view>
 
@@ -19,4 +19,4 @@ enum KeywordCode : int {
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_KEYWORDS_H_
+#endif  // IODEFCONV_TABLES_KEYWORDS_H_

@@ -1,4 +1,4 @@
-#include "parser/table_dump.h"
+#include "tables/table_dump.h"
 
 #include <cstdio>
 

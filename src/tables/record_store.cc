@@ -1,4 +1,4 @@
-#include "parser/record_store.h"
+#include "tables/record_store.h"
 
 #include <cstdint>
 #include <new>

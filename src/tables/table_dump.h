@@ -11,8 +11,8 @@
 // as nothing after "=". flags lists h (has_halves), g (register_group),
 // x (expanded), d (dropped), or "-" when none is set.
 // Each table starts with a line "# <table> table: <count> records".
-#ifndef IODEFCONV_PARSER_TABLE_DUMP_H_
-#define IODEFCONV_PARSER_TABLE_DUMP_H_
+#ifndef IODEFCONV_TABLES_TABLE_DUMP_H_
+#define IODEFCONV_TABLES_TABLE_DUMP_H_
 
 #include <string>
 
@@ -24,4 +24,4 @@ std::string dump_tables(const Run& run);
 
 }  // namespace iodef
 
-#endif  // IODEFCONV_PARSER_TABLE_DUMP_H_
+#endif  // IODEFCONV_TABLES_TABLE_DUMP_H_

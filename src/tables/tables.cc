@@ -1,4 +1,4 @@
-#include "parser/tables.h"
+#include "tables/tables.h"
 
 namespace iodef {
 

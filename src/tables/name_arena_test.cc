@@ -1,6 +1,6 @@
 // The name arena: names of every length read back as stored, across block
 // boundaries, and in a copy.
-#include "parser/name_arena.h"
+#include "tables/name_arena.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The declaration tables as the parser leaves them: the worked
 // example, separators, clearing between runs, the listing of
 // --dump-tables, and tables that run full.
-#include "parser/tables.h"
+#include "tables/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "layout/laid_out_header.h"
 #include "layout/lay_out_state.h"
-#include "parser/table_dump.h"
+#include "tables/table_dump.h"
 
 namespace iodef {
 namespace {
