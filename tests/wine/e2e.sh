@@ -177,14 +177,22 @@ wait_exit() {  # wait_exit PID SECONDS
 }
 # Reads the message box that the dialog shows, checks its text, buttons
 # and icon, and closes it with the Enter key.
-expect_box() {  # expect_box STEP TEXT BUTTONS ICON
-  local box lines
+# The text may run over several lines (a success with warnings lists them
+# below the message): TEXT is its first line, and ALSO, when given, must
+# stand in the rest; the buttons, the icon and the owner are the last three.
+expect_box() {  # expect_box STEP TEXT BUTTONS ICON [ALSO]
+  local box lines n rest
   box=$(wait_window "$box_caption" 30 "$1")
   mapfile -t lines < <(probe box "$box")
+  n=${#lines[@]}
+  rest=$(printf '%s\n' "${lines[@]:1:$((n > 4 ? n - 4 : 0))}")
   check_eq "$1: message" "$2" "${lines[0]:-}"
-  check_eq "$1: buttons" "$3" "${lines[1]:-}"
-  check_eq "$1: icon" "$4" "${lines[2]:-}"
-  check_eq "$1: owned by the dialog" "$main" "${lines[3]:-}"
+  if [[ -n ${5:-} ]]; then
+    check "$1: the message also shows $5" grep -qF -- "$5" <<<"$rest"
+  fi
+  check_eq "$1: buttons" "$3" "${lines[n - 3]:-}"
+  check_eq "$1: icon" "$4" "${lines[n - 2]:-}"
+  check_eq "$1: owned by the dialog" "$main" "${lines[n - 1]:-}"
   check_eq "$1: the fields are disabled while the run's box is up" "0 0" \
     "$(probe enabled "$main" 1000) $(probe enabled "$main" 1001)"
   screenshot "$1" "$box" >/dev/null
@@ -217,7 +225,7 @@ type_text "$(winpath "$files/sample.h")"
 xdotool key Tab
 type_text "$(winpath "$files/gui-sh")"
 click "$main" 1
-expect_box "convert-sh" "$converted" "OK" "no icon"
+expect_box "convert-sh" "$converted" "OK" "no icon" "sample.h:78: "
 check "convert-sh: gui-sh.io is byte for byte the Linux output" cmp "$work/expected-sh.io" "$files/gui-sh.io"
 check_eq "convert-sh: both fields emptied and enabled again" "||| 1 1" \
   "|$(probe text "$main" 1000)|$(probe text "$main" 1001)| $(probe enabled "$main" 1000) $(probe enabled "$main" 1001)"
@@ -230,7 +238,7 @@ type_text "$(winpath "$files/sample.h")"
 xdotool key alt+o
 type_text "$(winpath "$files/gui-h8.TXT")"
 xdotool key Return
-expect_box "convert-h8" "$converted" "OK" "no icon"
+expect_box "convert-h8" "$converted" "OK" "no icon" "sample.h:78: "
 check "convert-h8: gui-h8.io is byte for byte the Linux output with --cpu h8 -p -j" \
   cmp "$work/expected-h8.io" "$files/gui-h8.io"
 check "convert-h8: nothing written under the typed extension" test ! -e "$files/gui-h8.TXT"
@@ -281,7 +289,7 @@ echo "-- iodefconv.exe"
 check "iodefconv.exe: cli-sh.io is byte for byte the Linux output" cmp "$work/expected-sh.io" "$files/cli-sh.io"
 (cd "$files" && "$wine" "$win/iodefconv.exe" --cpu h8 -p -j -o cli-h8.io "$(winpath "$files/sample.h")" >/dev/null 2>&1)
 check "iodefconv.exe --cpu h8 -p -j: the same bytes as on Linux" cmp "$work/expected-h8.io" "$files/cli-h8.io"
-check "iodefconv.exe reports the conversion in Japanese" grep -qF "$converted" "$work/cli.out"
+check "iodefconv.exe reports the conversion in Japanese, on standard error" grep -qF "$converted" "$work/cli.err"
 
 status=0
 (cd "$files" && "$wine" "$win/iodefconv.exe" missing.h >"$work/missing.out" 2>"$work/missing.err") || status=$?
