@@ -1,6 +1,5 @@
 #include "driver/conversion.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "driver/diagnostics.h"
