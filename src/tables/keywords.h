@@ -2,8 +2,6 @@
 #ifndef IODEFCONV_TABLES_KEYWORDS_H_
 #define IODEFCONV_TABLES_KEYWORDS_H_
 
-#include <string_view>
-
 namespace iodef {
 
 enum KeywordCode : int {
