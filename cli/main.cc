@@ -12,6 +12,7 @@
 #include "cli/wildcards.h"
 #include "driver/conversion.h"
 #include "driver/interrupt_cleanup.h"
+#include "maps/output_format.h"
 #include "model/declarations_dump.h"
 #include "writer/listing.h"
 
@@ -26,7 +27,9 @@ namespace {
 constexpr const char* kDescription =
     "Converts a Renesas SH or H8 I/O header file (the C header that declares a\n"
     "microcontroller's peripheral registers) into a TORVA I/O definition file (.io):\n"
-    "one IoAdd line per register, register half, array element and bit field.\n";
+    "one IoAdd line per register, register half, array element and bit field;\n"
+    "or into a register map for other tools and people: CMSIS-SVD, JSON or an\n"
+    "HTML page (--format).\n";
 
 constexpr const char* kFooter =
     "Examples:\n"
@@ -35,6 +38,8 @@ constexpr const char* kFooter =
     "  iodefconv a.h b.h c.h                 writes a.io, b.io and c.io\n"
     "  iodefconv -o out/ a.h b.h             writes out/a.io and out/b.io\n"
     "  iodefconv - < a.h > a.io              standard input to standard output\n"
+    "  iodefconv -f svd iodefine.h           writes iodefine.svd (CMSIS-SVD)\n"
+    "  iodefconv -f html -o map/ a.h b.h     writes map/a.html and map/b.html\n"
     "  iodefconv --list iodefine.h           converts, and lists every line written\n"
     "  iodefconv --dump-tables iodefine.h    shows the declarations read\n"
     "\n"
@@ -53,6 +58,7 @@ struct Settings {
   std::vector<std::string> inputs;
   std::string output;
   std::string cpu = "sh";
+  std::string format = "io";
   std::string pointer_width;  // empty: from the header
   std::string on_problem;
   bool compressed = false;
@@ -94,10 +100,17 @@ void define_options(CLI::App& app, Settings& s) {
                  "on its own; - reads standard input")
       ->required();
   app.add_option("-o,--output", s.output,
-                 "the .io file to write (one INPUT only), - for\n"
+                 "the file to write (one INPUT only), - for\n"
                  "standard output, or a folder (existing, or\n"
                  "ending in /) for any number of inputs; by\n"
-                 "default INPUT with its extension replaced by .io");
+                 "default INPUT with its extension replaced by the\n"
+                 "format's: .io, .svd, .json or .html");
+  app.add_option("-f,--format", s.format,
+                 "what to write: io (the I/O definition file, the\n"
+                 "default), svd (CMSIS-SVD 1.3 for other tools),\n"
+                 "json (the register list as data) or html (one\n"
+                 "page with a bit diagram of every register)")
+      ->transform(one_of({"io", "svd", "json", "html"}));
   app.add_option("-c,--cpu", s.cpu,
                  "CPU family: sh (int is 32 bits wide, the default)\nor h8 (16 bits)")
       ->transform(one_of({"sh", "h8"}));
@@ -119,12 +132,12 @@ void define_options(CLI::App& app, Settings& s) {
       ->transform(one_of({"abort", "continue", "ask"}));
   app.add_flag("--dump-tables", s.dump,
                "parse INPUT and print the member, type and\n"
-               "address tables instead of writing an .io file\n"
+               "address tables instead of writing a file\n"
                "(to -o when given)");
   app.add_flag("--list", s.list,
                "also print a table of the lines written: header\n"
                "line, address, width, mask or bits, and name\n"
-               "(not with an .io on standard output)");
+               "(not with an output on standard output)");
   app.add_flag("-q,--quiet", s.quiet, "print nothing when a file was converted");
   app.add_flag("--strict", s.strict,
                "a file with warnings fails: a line says so, and\n"
@@ -148,6 +161,10 @@ iodef::Answer problem_answer(const std::string& on_problem) {
   return terminal ? iodef::Answer::kAsk : iodef::Answer::kNo;
 }
 
+iodef::OutputFormat output_format(const Settings& s) {
+  return iodef::format_from_name(s.format).value_or(iodef::OutputFormat::kIo);
+}
+
 iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
   iodef::RunOptions options;
   options.input_path = job.input;
@@ -158,6 +175,7 @@ iodef::RunOptions run_options(const Settings& s, const iodef::Job& job) {
   options.display_flag = s.compressed ? "false" : "true";
   options.port_attr = s.no_auto_update ? "0x03" : "0x07";
   options.bit_attr = s.no_auto_update ? "0x0b" : "0x0f";
+  options.format = output_format(s);
   return options;
 }
 
@@ -317,18 +335,21 @@ int run_cli(int argc, char** argv) {
       throw CLI::ValidationError("-o：出力ファイルの名前が空です。");
     }
     s.inputs = iodef::expand_wildcards(s.inputs);
-    const std::string refused = s.dump ? iodef::check_listing_output(s.inputs, s.output)
-                                       : iodef::plan_jobs(s.inputs, s.output, jobs);
+    const std::string refused =
+        s.dump
+            ? iodef::check_listing_output(s.inputs, s.output)
+            : iodef::plan_jobs(s.inputs, s.output, jobs, iodef::format_extension(output_format(s)));
     if (!refused.empty()) throw CLI::ValidationError(refused);
     if (s.list && s.dump) {
       throw CLI::ValidationError("--list と --dump-tables は一緒に指定できません。");
     }
-    // The listing goes to standard output, so the .io may not.
+    // The listing goes to standard output, so the output may not.
     for (const iodef::Job& job : jobs) {
       if (s.list && job.output == iodef::kStandardStream) {
-        throw CLI::ValidationError("--list：表を書く標準出力に、" + job.input +
-                                   "の.ioファイルも書くことになります。-o で出力ファイルを指定して"
-                                   "ください。");
+        throw CLI::ValidationError(
+            "--list：表を書く標準出力に、" + job.input + "の" +
+            std::string(iodef::format_extension(output_format(s))) +
+            "ファイルも書くことになります。-o で出力ファイルを指定してください。");
       }
     }
     if (!s.dump && iodef::names_folder(s.output)) {

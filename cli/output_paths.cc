@@ -68,11 +68,11 @@ std::map<std::string, std::string> input_identities(const std::vector<std::strin
 
 std::string final_component(const std::string& path) { return path.substr(name_start(path)); }
 
-std::string default_output_path(const std::string& input) {
+std::string default_output_path(const std::string& input, std::string_view extension) {
   size_t dot = input.rfind('.');
   std::string out =
       (dot != std::string::npos && dot >= name_start(input)) ? input.substr(0, dot) : input;
-  return out + ".io";
+  return out.append(extension);
 }
 
 bool names_folder(const std::string& output) {
@@ -82,7 +82,7 @@ bool names_folder(const std::string& output) {
 }
 
 std::string plan_jobs(const std::vector<std::string>& inputs, const std::string& output,
-                      std::vector<Job>& jobs) {
+                      std::vector<Job>& jobs, std::string_view extension) {
   jobs.clear();
   const bool folder = names_folder(output);
   size_t standard_inputs = 0;
@@ -109,9 +109,9 @@ std::string plan_jobs(const std::vector<std::string>& inputs, const std::string&
   for (const std::string& in : inputs) {
     Job job{in, output, file_name_of(in)};
     if (output.empty()) {
-      job.output = in == kStandardStream ? kStandardStream : default_output_path(in);
+      job.output = in == kStandardStream ? kStandardStream : default_output_path(in, extension);
     } else if (folder) {
-      job.output = dir + final_component(default_output_path(in));
+      job.output = dir + final_component(default_output_path(in, extension));
     }
     jobs.push_back(job);
   }

@@ -4,6 +4,7 @@
 #define IODEFCONV_CLI_OUTPUT_PATHS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace iodef {
@@ -16,9 +17,10 @@ inline constexpr const char* kStandardInputName = "<stdin>";
 // The final component of `path` (after the last "/", and on Windows "\").
 std::string final_component(const std::string& path);
 
-// INPUT with the extension of its final component replaced by ".io":
-// dir.v2/timer.h gives dir.v2/timer.io, timer gives timer.io.
-std::string default_output_path(const std::string& input);
+// INPUT with the extension of its final component replaced by `extension`
+// (".io", or a register map's): dir.v2/timer.h gives dir.v2/timer.io,
+// timer gives timer.io.
+std::string default_output_path(const std::string& input, std::string_view extension = ".io");
 
 // True when -o names a folder: one that exists, or a path that ends in a
 // separator (the folder is made when missing).
@@ -36,12 +38,11 @@ struct Job {
 // not given). Without -o each INPUT writes its default output (standard
 // input writes to standard output); -o FILE and -o - take one INPUT; -o DIR
 // takes any number and writes each default output's final component into
-// DIR. Refused, with the reason returned: standard input named twice or
-// given with -o DIR, and two inputs that would write the same file or one
-// that would write over another INPUT. An empty return means `jobs` holds
-// the plan.
+// DIR. Default outputs end in `extension`. Refused, with the reason returned: standard input named
+// twice or given with -o DIR, and two inputs that would write the same file or one that would write
+// over another INPUT. An empty return means `jobs` holds the plan.
 std::string plan_jobs(const std::vector<std::string>& inputs, const std::string& output,
-                      std::vector<Job>& jobs);
+                      std::vector<Job>& jobs, std::string_view extension = ".io");
 
 // The same checks for --dump-tables, whose listings all go to -o (a file,
 // or "-"): a folder is refused, and so is a file that is one of the inputs.

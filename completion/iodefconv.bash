@@ -2,7 +2,7 @@
 # File names may hold blanks; an option's value may follow it after "=".
 _iodefconv() {
   local cur prev word=
-  local options='-o --output -c --cpu -p --compressed -j --no-auto-update --on-problem --pointer-width --dump-tables --list -q --quiet --strict -w -h --help -V --version'
+  local options='-o --output -f --format -c --cpu -p --compressed -j --no-auto-update --on-problem --pointer-width --dump-tables --list -q --quiet --strict -w -h --help -V --version'
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
   # "=" is a word of its own to bash: --output=x reads as --output, =, x.
@@ -18,6 +18,7 @@ _iodefconv() {
   local IFS=$'\n'
   case $prev in
     -c | --cpu) word='sh h8' ;;
+    -f | --format) word='io svd json html' ;;
     --on-problem) word='ask abort continue' ;;
     --pointer-width) word='16 32' ;;
     -o | --output)

@@ -3,7 +3,8 @@
 # Pass "windows" to add the cross-compiler and Wine for the Windows builds.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev python3 groff-base lintian dpkg-dev)
+          libcli11-dev nlohmann-json3-dev libpugixml-dev libxml2-utils chromium python3
+          groff-base lintian dpkg-dev)
 if [[ " $* " == *" windows "* ]]; then
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool
              imagemagick fonts-ipafont-gothic zip x11-utils)

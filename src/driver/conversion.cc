@@ -55,6 +55,7 @@ void start_run(Run& run, const RunOptions& options) {
     run.int_width = 16;
     run.max_align = 2;
   }
+  run.format = options.format;
   run.pointer_option =
       options.pointer_width == 16 || options.pointer_width == 32 ? options.pointer_width : 0;
   run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
@@ -66,8 +67,7 @@ void start_run(Run& run, const RunOptions& options) {
 // tables. An H8 whose placements all lie below 0x10000 runs in normal mode
 // (16-bit pointers): the model says so before anything is laid out, so the
 // input is read once, from a file or a pipe alike.
-void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in,
-                 Declarations* keep) {
+void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in, Declarations* keep) {
   in = std::make_unique<TextInput>(input);
   run.input = in.get();
   Declarations local;
@@ -92,9 +92,9 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
       } else {
         // The checks read the blocks of the register list the writer walks.
         BlockRanges blocks;
-        write_definitions(run, run.warnings.enabled ? &blocks : nullptr);
+        const uint64_t lines = write_definitions(run, run.warnings.enabled ? &blocks : nullptr);
         check_parsed_header(run, blocks);
-        if (out.bytes_written() == 0) {
+        if (lines == 0) {
           deliver_warnings(run);
           report_run_problem(run, kTextAnalysisFailed, nothing_written_reason(run));
           reported = true;
@@ -140,11 +140,9 @@ void read_and_lay_out(Run& run, Declarations& model) {
   read_declarations(*run.input, sink, model, {run.int_width});
   if (run.abort_run) return;
   run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
-  const LayOutResult result =
-      lay_out(model, {run.int_width, run.max_align, run.pointer_width}, run.tables,
-              [&run](const LayOutWarning& w) {
-                warn(run, w.line, w.kind, w.name, w.width, w.limit);
-              });
+  const LayOutResult result = lay_out(
+      model, {run.int_width, run.max_align, run.pointer_width}, run.tables,
+      [&run](const LayOutWarning& w) { warn(run, w.line, w.kind, w.name, w.width, w.limit); });
   run.warnings.definition_lines = result.definition_lines;
   if (result.status != LayOutResult::kDone) {
     const int id = result.status == LayOutResult::kMemberTableFull ? kTextIndexBFull

@@ -12,6 +12,7 @@
 #include "driver/messages.h"
 #include "driver/text_file.h"
 #include "driver/warnings.h"
+#include "maps/output_format.h"
 #include "tables/tables.h"
 #include "writer/writer_state.h"
 
@@ -30,6 +31,8 @@ struct RunOptions {
   // header (32, except for an H8 whose addresses all lie below 0x10000,
   // which runs in normal mode with 16-bit pointers).
   int pointer_width = 0;
+  // What is written: the I/O definition file, or a register map.
+  OutputFormat format = OutputFormat::kIo;
 };
 
 struct Run {
@@ -42,6 +45,7 @@ struct Run {
   std::string display_flag;
   std::string port_attr;
   std::string bit_attr;
+  OutputFormat format = OutputFormat::kIo;
 
   int32_t int_width = 0;
   // Width of a pointer in bits: 32, or 16 for an H8 in normal mode (every

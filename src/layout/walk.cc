@@ -173,7 +173,7 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
 
 }  // namespace
 
-void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
+uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
   WalkState w(t, sink);
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
@@ -206,6 +206,7 @@ void walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& op
     }
     sink.block_end();
   }
+  return w.lines;
 }
 
 void block_registers(const Tables& t, int32_t first, std::vector<RegisterSpan>& out) {

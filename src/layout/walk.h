@@ -24,8 +24,8 @@ struct WalkOptions {
 };
 
 // Tells `sink` of every address definition that places a block of a known
-// tag, in order, and of the block's lines.
-void walk_definitions(const Tables& tables, RegisterSink& sink, const WalkOptions& options = {});
+// tag, in order, and of the block's lines. Returns the number of lines told.
+uint64_t walk_definitions(const Tables& tables, RegisterSink& sink, const WalkOptions& options = {});
 
 // The registers of the blocks of `aggregate` (RegisterBlock::aggregate) as
 // spans from the block's address, into `out`.

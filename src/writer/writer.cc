@@ -1,20 +1,41 @@
 #include "writer/writer.h"
 
 #include "layout/walk.h"
+#include "maps/map_writer.h"
 #include "writer/line_forms.h"
 
 namespace iodef {
 
-void write_definitions(Run& run, RegisterSink* also) {
-  IoWriter io(*run.output, run.port_attr, run.bit_attr, run.display_flag);
+namespace {
+// The chip's name for a register map: the input's name without its
+// extension.
+MapDevice map_device(const Run& run) {
+  MapDevice d;
+  d.file_name = run.file_name;
+  d.name = run.file_name;
+  const size_t dot = d.name.rfind('.');
+  if (dot != std::string::npos && dot > 0) d.name.resize(dot);
+  d.h8 = run.int_width == 16;
+  return d;
+}
+}  // namespace
+
+uint64_t write_definitions(Run& run, RegisterSink* also) {
   WalkOptions options;
   options.definition_lines = run.warnings.definition_lines;
+  if (run.format != OutputFormat::kIo) {
+    std::unique_ptr<MapWriter> map = make_map_writer(run.format, *run.output, map_device(run));
+    SinkFan fan{map.get(), run.writer.listener, also};
+    const uint64_t lines = walk_definitions(run.tables, fan, options);
+    map->finish();
+    return lines;
+  }
+  IoWriter io(*run.output, run.port_attr, run.bit_attr, run.display_flag);
   if (run.writer.listener == nullptr && also == nullptr) {
-    walk_definitions(run.tables, io, options);
-    return;
+    return walk_definitions(run.tables, io, options);
   }
   SinkFan fan{&io, run.writer.listener, also};
-  walk_definitions(run.tables, fan, options);
+  return walk_definitions(run.tables, fan, options);
 }
 
 }  // namespace iodef

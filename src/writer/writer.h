@@ -9,9 +9,11 @@
 namespace iodef {
 
 // Walks the run's tables and writes the lines of every address definition
-// that names a known block to run.output. The run's listener, and `also`
-// when given, are told of the blocks and lines too.
-void write_definitions(Run& run, RegisterSink* also = nullptr);
+// that names a known block to run.output, in the run's format. The run's
+// listener, and `also` when given, are told of the blocks and lines too.
+// Returns the number of lines of the register list: 0 when the header gave
+// nothing to write (a register map then still holds its frame).
+uint64_t write_definitions(Run& run, RegisterSink* also = nullptr);
 
 }  // namespace iodef
 

@@ -1,0 +1,24 @@
+// Writes the register list as Html (to be written).
+#ifndef IODEFCONV_MAPS_HTML_WRITER_H_
+#define IODEFCONV_MAPS_HTML_WRITER_H_
+
+#include "maps/map_writer.h"
+
+namespace iodef {
+
+class HtmlWriter : public MapWriter {
+ public:
+  HtmlWriter(TextOutput& out, const MapDevice& device);
+  void finish() override;
+
+ protected:
+  void block(const MapBlock& block) override;
+
+ private:
+  TextOutput& out_;
+  MapDevice device_;
+};
+
+}  // namespace iodef
+
+#endif
