@@ -290,6 +290,13 @@ check "iodefconv.exe: cli-sh.io is byte for byte the Linux output" cmp "$work/ex
 (cd "$files" && "$wine" "$win/iodefconv.exe" --cpu h8 -p -j -o cli-h8.io "$(winpath "$files/sample.h")" >/dev/null 2>&1)
 check "iodefconv.exe --cpu h8 -p -j: the same bytes as on Linux" cmp "$work/expected-h8.io" "$files/cli-h8.io"
 check "iodefconv.exe reports the conversion in Japanese, on standard error" grep -qF "$converted" "$work/cli.err"
+# The register maps: the same bytes as on Linux, under the default names.
+for format in svd json html; do
+  "$linux_cli" -f "$format" -o "$work/expected.$format" "$files/sample.h" >/dev/null 2>&1
+  (cd "$files" && "$wine" "$win/iodefconv.exe" -f "$format" sample.h >/dev/null 2>&1)
+  check "iodefconv.exe -f $format: sample.$format is byte for byte the Linux output" \
+    cmp "$work/expected.$format" "$files/sample.$format"
+done
 
 status=0
 (cd "$files" && "$wine" "$win/iodefconv.exe" missing.h >"$work/missing.out" 2>"$work/missing.err") || status=$?
