@@ -224,7 +224,7 @@ class PeripheralWriter {
     Names names;
     // The plain registers written, by offset: their end and name, to find
     // the register that a later one overlaps.
-    std::map<uint64_t, std::pair<uint64_t, std::string>> spans;
+    std::multimap<uint64_t, std::pair<uint64_t, std::string>> spans;
     uint64_t widest = 1;  // bytes
   };
 
@@ -279,7 +279,7 @@ class PeripheralWriter {
         }
       }
       if (alternate != nullptr) xml_.leaf("alternateRegister", *alternate);
-      scope.spans.try_emplace(offset, offset + bytes, name);
+      scope.spans.emplace(offset, std::make_pair(offset + bytes, name));
       scope.widest = std::max(scope.widest, bytes);
     }
     xml_.number("addressOffset", offset, true);
