@@ -43,7 +43,7 @@ inline std::vector<IoFileLine> read_io_lines(std::string_view text) {
       if (comma != std::string::npos && addr != std::string::npos) {
         l.name = line.substr(6, comma - 6);
         l.address = static_cast<uint32_t>(std::strtoul(line.c_str() + addr + 3, nullptr, 16));
-        const size_t m = addr + 12;  // ",0x" and eight digits
+        const size_t m = addr + 11;  // ",0x" and eight digits
         if (line.compare(m, 3, ",0n") == 0) {
           l.bits = true;
           l.mask = static_cast<uint32_t>(std::strtoul(line.c_str() + m + 3, nullptr, 2));
