@@ -169,6 +169,25 @@ TEST(JsonWriter, ArraysGiveOneRegisterPerElement) {
   EXPECT_EQ(regs[4]["fields"][1], Json::parse(R"({"name": "B", "lsb": 0, "width": 1, "line": 5})"));
 }
 
+TEST(JsonWriter, BitFieldsOutsideAnyRegisterGetARegisterOfTheirUnit) {
+  // Such a register has no line of its own in the .io; it is named after
+  // its first field.
+  const Converted c = convert(
+      "struct st_b {\n"
+      "  unsigned char A:1;\n"
+      "  unsigned char :6;\n"
+      "  unsigned char B:1;\n"
+      "  unsigned char D;\n"
+      "};\n"
+      "#define B0 (*(volatile struct st_b *)0xFFFF9000)\n");
+  EXPECT_EQ(c.doc["blocks"][0]["registers"], Json::parse(R"([
+    {"name": "A", "kind": "unit", "address": 4294938624, "width": 8, "mask": 255, "line": 2,
+     "fields": [{"name": "A", "lsb": 7, "width": 1, "line": 2},
+                {"name": "B", "lsb": 0, "width": 1, "line": 4}]},
+    {"name": "B0_D", "kind": "register", "address": 4294938625, "width": 8, "mask": 255,
+     "line": 5, "fields": []}])"));
+}
+
 TEST(JsonWriter, DocumentIsPrettyPrintedWithCrLfLineEnds) {
   struct Case {
     const char* what;
