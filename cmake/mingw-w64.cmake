@@ -28,3 +28,13 @@ if(NOT CLI11_INCLUDE AND EXISTS /usr/include/CLI/CLI.hpp AND CMAKE_BINARY_DIR)
   endif()
   set(CLI11_INCLUDE "${_iodef_cli11_dir}" CACHE PATH "CLI11 headers for the Windows build")
 endif()
+
+# nlohmann-json is header-only too: its folder alone, linked the same way.
+if(NOT NLOHMANN_JSON_INCLUDE AND EXISTS /usr/include/nlohmann/json.hpp AND CMAKE_BINARY_DIR)
+  set(_iodef_json_dir "${CMAKE_BINARY_DIR}/host-headers")
+  if(NOT EXISTS "${_iodef_json_dir}/nlohmann")
+    file(MAKE_DIRECTORY "${_iodef_json_dir}")
+    file(CREATE_LINK /usr/include/nlohmann "${_iodef_json_dir}/nlohmann" SYMBOLIC)
+  endif()
+  set(NLOHMANN_JSON_INCLUDE "${_iodef_json_dir}" CACHE PATH "nlohmann-json headers for the Windows build")
+endif()
