@@ -59,8 +59,9 @@ void start_run(Run& run, const RunOptions& options) {
   run.pointer_option =
       options.pointer_width == 16 || options.pointer_width == 32 ? options.pointer_width : 0;
   run.pointer_width = run.pointer_option == 0 ? 32 : run.pointer_option;
-  // The input line of each record is kept only for a listing.
-  run.tables.keep_lines(run.writer.listener != nullptr);
+  // The input line of each record is kept only for a listing and for the
+  // register maps, which show it.
+  run.tables.keep_lines(run.writer.listener != nullptr || run.format != OutputFormat::kIo);
 }
 
 // Reads the input into a model, then lays the model out into the run's
