@@ -35,13 +35,15 @@ section.block > h2 { font-size: 1.2em; margin: 0; }
 .reg h3 { font-size: 1em; margin: 0 0 .25em; }
 .reg h3 .m { font-weight: normal; color: var(--soft); margin-left: .9em; }
 .tag { font-size: .78em; font-weight: 600; border: 1px solid #a86a00; color: #7a4d00; background: #fff4dc; border-radius: 3px; padding: 0 .35em; margin-left: .6em; }
-.d { font-size: 12px; width: min(100%, calc(var(--n) * 3.6em)); }
+.d { font-size: 12px; width: min(100%, calc(var(--n) * 3.6em)); padding: 0 1px 1px 0; }
 .lane { display: grid; grid-template-columns: repeat(var(--n), minmax(0, 1fr)); }
-.lane > div { border: 1px solid var(--line); margin: 0 -1px -1px 0; padding: 1px 2px; text-align: center; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; background: #fff; }
+.lane + .lane { margin-top: -1px; }
+.lane > div { border: 1px solid var(--line); margin-right: -1px; padding: 1px 2px; text-align: center; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; background: #fff; }
 .lane > div i { display: block; font-style: normal; font-size: 10px; color: var(--soft); }
 .lane > .r { background: repeating-linear-gradient(135deg, #eceef1 0 4px, #d3d7dd 4px 6px); color: #5b616a; }
-.lane > .g { border-style: dashed; border-color: #c3c8cf; color: transparent; }
-.lane > .v { color: var(--soft); }
+.lane > .g { border-style: dashed; border-color: #c3c8cf; }
+.lane > .g i { color: #a0a6ae; }
+.lane > .v { color: var(--soft); border-style: dotted; }
 .lane > .hit { background: var(--hit); }
 .fl { list-style: none; margin: .3em 0 0; padding: 0; display: flex; flex-wrap: wrap; gap: .1em 1.3em; font-size: 12.5px; color: var(--soft); }
 .fl b { font-weight: 600; color: var(--ink); }

@@ -137,11 +137,13 @@ void HtmlWriter::add_register(const MapRegister& r) {
   }
   body_ += "</span></h3>\n";
 
-  // Lanes: each field goes into the first lane where none of its bits is
-  // taken, most significant fields first, so that fields of different
-  // views of the same bits each get a whole box.
+  // Lanes: each field, in the header's order, goes into the first lane
+  // where none of its bits is taken, so that the fields of one view of the
+  // bits share a lane and a later view of the same bits gets a lane of its
+  // own, each field a whole box.
   std::vector<Box> boxes;
   boxes.reserve(r.fields.size());
+  std::vector<uint64_t> lanes;
   for (size_t i = 0; i < r.fields.size(); ++i) {
     const MapField& f = r.fields[i];
     Box box;
@@ -151,31 +153,23 @@ void HtmlWriter::add_register(const MapRegister& r) {
     if (f.width > 0 && low <= high) {
       box.low = static_cast<int>(low);
       box.high = static_cast<int>(high);
-      box.lane = 0;
+      const uint64_t m = bits_mask(box.high, box.low);
+      size_t lane = 0;
+      while (lane < lanes.size() && (lanes[lane] & m) != 0) ++lane;
+      if (lane == lanes.size()) lanes.push_back(0);
+      lanes[lane] |= m;
+      box.lane = static_cast<int>(lane);
     }
     boxes.push_back(box);
-  }
-  std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-    if ((a.lane < 0) != (b.lane < 0)) return a.lane >= 0;
-    if (a.high != b.high) return a.high > b.high;
-    return a.low < b.low;
-  });
-  std::vector<uint64_t> lanes;
-  for (Box& box : boxes) {
-    if (box.lane < 0) continue;
-    const uint64_t m = bits_mask(box.high, box.low);
-    size_t lane = 0;
-    while (lane < lanes.size() && (lanes[lane] & m) != 0) ++lane;
-    if (lane == lanes.size()) lanes.push_back(0);
-    lanes[lane] |= m;
-    box.lane = static_cast<int>(lane);
   }
   // Boxes in the order they are drawn: lane by lane, most significant
   // first; the list of fields follows the same order (the search pairs
   // an item with its box by it), fields outside the register last.
-  std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
     if ((a.lane < 0) != (b.lane < 0)) return a.lane >= 0;
-    return a.lane < b.lane;
+    if (a.lane != b.lane) return a.lane < b.lane;
+    if (a.high != b.high) return a.high > b.high;
+    return a.field < b.field;
   });
   uint64_t named = 0;
   for (uint64_t l : lanes) named |= l;
