@@ -61,8 +61,8 @@ void HtmlWriter::block(const MapBlock& b) {
   // digits and '_', only makes them readable.
   std::string id = "b" + std::to_string(blocks_) + "-";
   for (char c : b.name) {
-    const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '_';
+    const bool word =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (word && id.size() < 48) id += c;
   }
   std::string first_of_tag;
