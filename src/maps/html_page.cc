@@ -10,8 +10,9 @@ namespace {
 
 // The style sheet. A bit diagram (.d) is a stack of lanes, each a grid of
 // one column per bit (--n of them, set by a class wN); a box spans its bits
-// (class sN). Register sections are laid out only when they come into view
-// (content-visibility), so that a page of thousands opens at once.
+// (class sN). Blocks and registers are laid out only when they come into
+// view (content-visibility), so that a page of thousands of registers opens
+// at once and a keystroke that shows or hides most of them costs little.
 constexpr std::string_view kStyle = R"(
 :root { color-scheme: light; --line: #7d838c; --hit: #ffe27a; --ink: #1b1d21; --soft: #4d535c; }
 * { box-sizing: border-box; }
@@ -28,7 +29,7 @@ nav ul { list-style: none; padding: 0; margin: 0 0 1em; columns: 13em; column-ga
 nav li { break-inside: avoid; }
 .a, code { font-family: ui-monospace, "Cascadia Mono", Consolas, "DejaVu Sans Mono", monospace; font-size: .92em; color: var(--soft); }
 a { color: #1d58a0; }
-section.block { margin: 1.4em 0; border-top: 2px solid #30353d; padding-top: .35em; }
+section.block { margin: 1.4em 0; border-top: 2px solid #30353d; padding-top: .35em; content-visibility: auto; contain-intrinsic-size: auto 40em; }
 section.block > h2 { font-size: 1.2em; margin: 0; }
 .bfacts { color: var(--soft); margin: .1em 0 .4em; }
 .reg { margin: .7em 0 1em; content-visibility: auto; contain-intrinsic-size: auto 7em; }
@@ -52,6 +53,7 @@ section.block > h2 { font-size: 1.2em; margin: 0; }
 @media print {
   header { position: static; background: none; }
   #q, #shown { display: none; }
+  section.block { content-visibility: visible; }
   .reg { content-visibility: visible; break-inside: avoid; }
   a { color: inherit; text-decoration: none; }
 }
@@ -60,7 +62,7 @@ section.block > h2 { font-size: 1.2em; margin: 0; }
 // The search: each keystroke shows the blocks, registers and fields
 // whose lowercase names (data-s, written by the converter) hold what was
 // typed; a block or register that matches shows whole. The elements are
-// gathered once, at the first keystroke, and an element's `hidden` is set
+// gathered once, at the first keystroke, in one query, and an element's `hidden` is set
 // only when it changes, so that a keystroke does no more than a pass over
 // plain arrays and the changes it makes.
 constexpr std::string_view kScript = R"(
@@ -72,23 +74,28 @@ constexpr std::string_view kScript = R"(
   function lower(s) {
     return s.replace(/[A-Z]+/g, function (m) { return m.toLowerCase(); });
   }
+  // One pass over the page in document order: a block, its registers, each
+  // register's diagram boxes of fields and then its list of fields, whose
+  // items pair with the boxes in order.
   function gather() {
     blocks = [];
     var entries = document.querySelectorAll("#index li");
-    var sections = document.querySelectorAll("section.block");
-    for (var i = 0; i < sections.length; i++) {
-      var regs = [], rs = sections[i].querySelectorAll(".reg");
-      for (var j = 0; j < rs.length; j++) {
-        var fields = [];
-        var rows = rs[j].querySelectorAll(".fl > li");
-        var boxes = rs[j].querySelectorAll(".lane > .f");
-        for (var k = 0; k < rows.length; k++) {
-          fields.push({ el: rows[k], box: boxes[k] || null, s: rows[k].dataset.s, on: true, hit: false });
-        }
-        regs.push({ el: rs[j], s: rs[j].dataset.s, on: true, fields: fields });
+    var all = document.querySelectorAll("section.block, .reg, .lane > .f, .fl > li");
+    var b = null, r = null;
+    for (var i = 0; i < all.length; i++) {
+      var e = all[i];
+      if (e.tagName === "LI") {
+        r.fields.push({ el: e, box: r.boxes[r.fields.length] || null, s: e.getAttribute("data-s"), on: true, hit: false });
+      } else if (e.tagName === "SECTION") {
+        b = { el: e, entry: entries[blocks.length] || null, s: e.getAttribute("data-s"), on: true, regs: [] };
+        blocks.push(b);
+      } else if (e.className === "reg") {
+        r = { el: e, s: e.getAttribute("data-s"), on: true, fields: [], boxes: [] };
+        b.regs.push(r);
+        total++;
+      } else {
+        r.boxes.push(e);
       }
-      total += regs.length;
-      blocks.push({ el: sections[i], entry: entries[i] || null, s: sections[i].dataset.s, on: true, regs: regs });
     }
   }
   function show(o, on) {
@@ -97,6 +104,8 @@ constexpr std::string_view kScript = R"(
     o.el.hidden = !on;
     if (o.entry) o.entry.hidden = !on;
   }
+  // A block that stays hidden keeps its registers as they are, and a hidden
+  // register its fields: they are brought up to date when they show again.
   function filter() {
     var text = lower(q.value.trim());
     if (text === last) return;
@@ -104,20 +113,29 @@ constexpr std::string_view kScript = R"(
     if (!blocks) gather();
     var count = 0;
     for (var i = 0; i < blocks.length; i++) {
-      var b = blocks[i], whole = text === "" || b.s.indexOf(text) >= 0, any = false;
-      for (var j = 0; j < b.regs.length; j++) {
-        var r = b.regs[j], named = whole || r.s.indexOf(text) >= 0, found = false;
-        for (var k = 0; k < r.fields.length; k++) {
-          var f = r.fields[k], hit = text !== "" && f.s.indexOf(text) >= 0;
-          if (hit) found = true;
+      var b = blocks[i], whole = text === "" || b.s.indexOf(text) >= 0, n = 0, j, k, r, f;
+      for (j = 0; j < b.regs.length; j++) {
+        r = b.regs[j];
+        r.named = whole || r.s.indexOf(text) >= 0;
+        r.want = r.named;
+        for (k = 0; k < r.fields.length && !r.want; k++) r.want = r.fields[k].s.indexOf(text) >= 0;
+        if (r.want) n++;
+      }
+      count += n;
+      show(b, whole || n > 0);
+      if (!b.on) continue;
+      for (j = 0; j < b.regs.length; j++) {
+        r = b.regs[j];
+        show(r, r.want);
+        if (!r.want) continue;
+        for (k = 0; k < r.fields.length; k++) {
+          f = r.fields[k];
+          var hit = text !== "" && f.s.indexOf(text) >= 0;
           if (f.hit !== hit && f.box) f.box.classList.toggle("hit", hit);
           f.hit = hit;
-          show(f, named || hit);
+          show(f, r.named || hit);
         }
-        show(r, named || found);
-        if (r.on) { count++; any = true; }
       }
-      show(b, whole || any);
     }
     shown.textContent = text === "" ? "" : count + " of " + total + " registers";
   }
@@ -125,7 +143,11 @@ constexpr std::string_view kScript = R"(
   document.addEventListener("keydown", function (e) {
     if (e.key === "/" && document.activeElement !== q) { e.preventDefault(); q.focus(); }
   });
+  // The page's elements are gathered while the reader looks at the page,
+  // not at the first keystroke; a query the browser kept is applied.
   if (q.value) filter();
+  else if (window.requestIdleCallback) window.requestIdleCallback(function () { if (!blocks) gather(); });
+  else setTimeout(function () { if (!blocks) gather(); }, 0);
 })();
 )";
 
