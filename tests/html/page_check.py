@@ -16,6 +16,7 @@ browser runs with a profile of its own in a temporary folder, in a process
 group of its own that is ended at the end, whatever happens.
 """
 
+import base64
 import json
 import os
 import pathlib
@@ -355,7 +356,7 @@ def check_fixture(b, path):
 # causes.
 TIMER = r"""(function () {
   window.__times = [];
-  var q = document.getElementById("q"), start = 0;
+  var start = 0;
   document.addEventListener("input", function () { start = performance.now(); }, true);
   window.addEventListener("input", function () {
     document.body.offsetHeight;
@@ -413,7 +414,6 @@ def screenshot(b, path, out, query):
     b.js("document.activeElement.blur(); window.scrollTo(0, 0)")
     time.sleep(0.3)
     shot = b.call("Page.captureScreenshot", format="png")
-    import base64
     pathlib.Path(out).write_bytes(base64.b64decode(shot["data"]))
     return 0
 
