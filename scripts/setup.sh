@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpugixml-dev libxml2-utils chromium python3
+          python3-websocket
           groff-base lintian dpkg-dev)
 if [[ " $* " == *" windows "* ]]; then
   packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool

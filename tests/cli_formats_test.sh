@@ -28,13 +28,15 @@ for format in io svd json html; do
   expect_grep err "good.$format" "-f $format announces its output"
   run --format="${format^^}" -o "dir-$format/" good.h other.h
   expect_status 0 "--format=${format^^} -o dir/ with two inputs"
-  for name in good other; do
-    cmp -s "dir-$format/$name.$format" "good.$format" ||
-      fail "-f $format -o dir/: $name.$format differs from good.$format"
-  done
-  # Standard input to standard output gives the same bytes.
-  "$cli" -f "$format" - <good.h >"piped.$format" 2>err || fail "-f $format - failed: $(cat err)"
-  cmp -s "piped.$format" "good.$format" || fail "-f $format: a pipe differs from a file"
+  cmp -s "dir-$format/good.$format" "good.$format" ||
+    fail "-f $format -o dir/: good.$format differs from the one beside its input"
+  [ -s "dir-$format/other.$format" ] || fail "-f $format -o dir/: other.$format not written"
+  # Standard output gives the same bytes as a file. (A map names its chip
+  # after the input file, so one read from standard input differs.)
+  "$cli" -f "$format" -o - good.h >"piped.$format" 2>err || fail "-f $format -o - failed: $(cat err)"
+  cmp -s "piped.$format" "good.$format" || fail "-f $format: standard output differs from a file"
+  "$cli" -f "$format" - <good.h >"stdin.$format" 2>err || fail "-f $format - failed: $(cat err)"
+  [ -s "stdin.$format" ] || fail "-f $format: nothing written from standard input"
 done
 cmp -s good.io <("$cli" -o - good.h 2>/dev/null) || fail "-f io differs from the default"
 

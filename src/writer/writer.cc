@@ -13,6 +13,10 @@ MapDevice map_device(const Run& run) {
   MapDevice d;
   d.file_name = run.file_name;
   d.name = run.file_name;
+  // Standard input is named "<stdin>" in messages: the chip is "stdin".
+  if (d.name.size() > 2 && d.name.front() == '<' && d.name.back() == '>') {
+    d.name = d.name.substr(1, d.name.size() - 2);
+  }
   const size_t dot = d.name.rfind('.');
   if (dot != std::string::npos && dot > 0) d.name.resize(dot);
   d.h8 = run.int_width == 16;
