@@ -228,7 +228,8 @@ TEST(HtmlPage, EscapesHostileNamesEverywhere) {
   reg.width = 8;
   reg.mask = 0xff;
   RegisterLine field;
-  field.name.tail = std::string("F'\x01\xFF\"&", 6);
+  const std::string field_name("F'\x01\xFF\"&", 6);  // outlives the view below
+  field.name.tail = field_name;
   field.address = 0x1000;
   field.width = 8;
   field.mask = 0x80;
