@@ -72,7 +72,7 @@ void parse_input(Run& run, ByteSource& input, std::unique_ptr<TextInput>& in, De
   in = std::make_unique<TextInput>(input);
   run.input = in.get();
   Declarations local;
-  read_and_lay_out(run, keep != nullptr ? *keep : local);
+  read_and_lay_out(run, keep != nullptr ? *keep : local, keep != nullptr);
 }
 
 // Parses the whole input, then writes the output; both streams are open.
@@ -135,22 +135,56 @@ std::unique_ptr<FileSource> open_input(const RunOptions& options, bool standard,
 }
 }  // namespace
 
-void read_and_lay_out(Run& run, Declarations& model) {
-  RunParseSink sink(run);
-  model = Declarations{};
-  read_declarations(*run.input, sink, model, {run.int_width});
-  if (run.abort_run) return;
-  run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
-  const LayOutResult result = lay_out(
-      model, {run.int_width, run.max_align, run.pointer_width}, run.tables,
-      [&run](const LayOutWarning& w) { warn(run, w.line, w.kind, w.name, w.width, w.limit); });
-  run.warnings.definition_lines = result.definition_lines;
+namespace {
+// Where the layout pass stopped, as the run reports it.
+void report_layout_result(Run& run, LayOutResult& result) {
+  run.warnings.definition_lines = std::move(result.definition_lines);
   if (result.status != LayOutResult::kDone) {
     const int id = result.status == LayOutResult::kMemberTableFull ? kTextIndexBFull
                    : result.status == LayOutResult::kTypeTableFull ? kTextIndexIFull
                                                                    : kTextIndexDFull;
     report_table_full_at(run, result.line, id);
   }
+}
+
+// Lays each item out as the parser hands it over.
+class LayOutAsRead : public ItemSink {
+ public:
+  explicit LayOutAsRead(LayOutPass& pass) : pass_(pass) {}
+  void item(const Declarations& d, size_t index) override { pass_.item(d.items[index]); }
+
+ private:
+  LayOutPass& pass_;
+};
+}  // namespace
+
+void read_and_lay_out(Run& run, Declarations& model, bool keep_model) {
+  RunParseSink sink(run);
+  model = Declarations{};
+  auto warn_run = [&run](const LayOutWarning& w) {
+    warn(run, w.line, w.kind, w.name, w.width, w.limit);
+  };
+  // An H8 whose pointer width the options leave open learns it from its
+  // placements, so the whole header must be read before anything is laid
+  // out; otherwise each declaration is laid out as it is read, and the model
+  // never holds the whole header beside the tables.
+  const bool pointer_known = run.pointer_option != 0 || run.int_width != 16;
+  if (pointer_known && !keep_model) {
+    run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
+    LayOutPass pass(model, {run.int_width, run.max_align, run.pointer_width}, run.tables, warn_run);
+    LayOutAsRead as_read(pass);
+    read_declarations(*run.input, sink, model, {run.int_width, &as_read});
+    if (run.abort_run) return;
+    LayOutResult result = pass.finish();
+    report_layout_result(run, result);
+    return;
+  }
+  read_declarations(*run.input, sink, model, {run.int_width});
+  if (run.abort_run) return;
+  run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
+  LayOutResult result =
+      lay_out(model, {run.int_width, run.max_align, run.pointer_width}, run.tables, warn_run);
+  report_layout_result(run, result);
 }
 
 void reset_run_state(Run& run, const std::string& file_name, const std::string& display_flag,

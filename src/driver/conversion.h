@@ -56,8 +56,10 @@ bool parse_only(Run& run, const RunOptions& options, Declarations& model,
 
 // Reads run.input into `model` and lays it out into run.tables, with the
 // pointer width the model's placements call for; problems and warnings go to
-// the run. The run's CPU settings must be set.
-void read_and_lay_out(Run& run, Declarations& model);
+// the run. The run's CPU settings must be set. Unless `keep_model`, each
+// declaration is laid out as it is read where the pointer width is known
+// beforehand, and `model` then keeps only what later declarations name.
+void read_and_lay_out(Run& run, Declarations& model, bool keep_model = true);
 
 }  // namespace iodef
 

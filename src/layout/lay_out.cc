@@ -189,47 +189,69 @@ int32_t choose_pointer_width(const Declarations& d, int32_t int_width, int32_t r
   return any ? 16 : 32;
 }
 
+LayOutPass::LayOutPass(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                       const LayOutWarningSink& warn)
+    : state_(std::make_unique<LayOutState>(d, target, tables, warn)) {
+  tables.clear();
+}
+
+LayOutPass::~LayOutPass() = default;
+
+bool LayOutPass::item(const Item& item) {
+  LayOutState& s = *state_;
+  if (s.stopped()) return false;
+  const Declarations& d = s.d;
+  // Aggregates are numbered as they are read: the items seen so far name
+  // only those read before them.
+  if (s.record_of.size() < d.aggregates.size()) {
+    s.record_of.resize(d.aggregates.size(), -1);
+    s.typedef_tag_of.resize(d.aggregates.size(), NameRef{});
+  }
+  begin_file_statement(s);
+  switch (item.kind) {
+    case ItemKind::kDeclaration:
+      if (item.count > 0) {
+        // A declaration that defines a body ends on the line of its "}".
+        const Member& last = d.members[static_cast<size_t>(item.first + item.count - 1)];
+        line_ = last.line;
+        if (last.defines_body && last.type.aggregate >= 0) {
+          line_ = d.aggregates[static_cast<size_t>(last.type.aggregate)].end_line;
+        }
+      }
+      lay_out_declaration(s, item);
+      break;
+    case ItemKind::kTypedef:
+      line_ = d.typedefs[static_cast<size_t>(item.first)].line;
+      lay_out_typedef(s, d.typedefs[static_cast<size_t>(item.first)]);
+      break;
+    case ItemKind::kMacro:
+      line_ = d.macros[static_cast<size_t>(item.first)].line;
+      start_statement(s, kDefine, nullptr, 0);
+      break;
+    case ItemKind::kPlacement:
+      line_ = d.placements[static_cast<size_t>(item.first)].line;
+      lay_out_placement(s, d.placements[static_cast<size_t>(item.first)]);
+      break;
+  }
+  if (s.stopped()) return false;
+  end_statement(s, line_);
+  return !s.stopped();
+}
+
+LayOutResult LayOutPass::finish() {
+  LayOutState& s = *state_;
+  // The end of the input ends a statement as well.
+  if (!s.stopped()) end_statement(s, line_);
+  return std::move(s.result);
+}
+
 LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
                      const LayOutWarningSink& warn) {
-  tables.clear();
-  LayOutState s(d, target, tables, warn);
-  s.record_of.assign(d.aggregates.size(), -1);
-  s.typedef_tag_of.assign(d.aggregates.size(), NameRef{});
-  int32_t line = 0;
+  LayOutPass pass(d, target, tables, warn);
   for (const Item& item : d.items) {
-    begin_file_statement(s);
-    switch (item.kind) {
-      case ItemKind::kDeclaration:
-        if (item.count > 0) {
-          // A declaration that defines a body ends on the line of its "}".
-          const Member& last = d.members[static_cast<size_t>(item.first + item.count - 1)];
-          line = last.line;
-          if (last.defines_body && last.type.aggregate >= 0) {
-            line = d.aggregates[static_cast<size_t>(last.type.aggregate)].end_line;
-          }
-        }
-        lay_out_declaration(s, item);
-        break;
-      case ItemKind::kTypedef:
-        line = d.typedefs[static_cast<size_t>(item.first)].line;
-        lay_out_typedef(s, d.typedefs[static_cast<size_t>(item.first)]);
-        break;
-      case ItemKind::kMacro:
-        line = d.macros[static_cast<size_t>(item.first)].line;
-        start_statement(s, kDefine, nullptr, 0);
-        break;
-      case ItemKind::kPlacement:
-        line = d.placements[static_cast<size_t>(item.first)].line;
-        lay_out_placement(s, d.placements[static_cast<size_t>(item.first)]);
-        break;
-    }
-    if (s.stopped()) return s.result;
-    end_statement(s, line);
-    if (s.stopped()) return s.result;
+    if (!pass.item(item)) break;
   }
-  // The end of the input ends a statement as well.
-  end_statement(s, line);
-  return s.result;
+  return pass.finish();
 }
 
 }  // namespace iodef

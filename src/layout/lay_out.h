@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,34 @@ struct LayOutResult {
 // below 0x10000 (normal mode), else 32.
 int32_t choose_pointer_width(const Declarations& d, int32_t int_width, int32_t requested);
 
-// Lays the model out for `target` into `tables` (cleared first; whether it
-// keeps lines is left as it is). Warnings go to `warn` when it is set.
+struct LayOutState;
+
+// The pass over the items one at a time, as the parser hands them over: a
+// header can be laid out while it is read, and its members dropped once
+// laid out. An item may refer only to what the model held when it was read
+// (aggregates by their index, typedefs, dimensions).
+class LayOutPass {
+ public:
+  // `tables` are cleared first; whether they keep lines is left as it is.
+  LayOutPass(const Declarations& d, const LayOutTarget& target, Tables& tables,
+             const LayOutWarningSink& warn = {});
+  ~LayOutPass();
+  LayOutPass(const LayOutPass&) = delete;
+  LayOutPass& operator=(const LayOutPass&) = delete;
+  // Lays out the next file-scope item; false once a table is full (the
+  // items after it are not laid out).
+  bool item(const Item& item);
+  // Ends the pass: the end of the input ends the last statement.
+  LayOutResult finish();
+
+ private:
+  std::unique_ptr<LayOutState> state_;
+  int32_t line_ = 0;  // where the last item ended
+};
+
+// Lays the whole model out for `target` into `tables` (cleared first;
+// whether it keeps lines is left as it is). Warnings go to `warn` when it
+// is set.
 LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
                      const LayOutWarningSink& warn = {});
 

@@ -23,9 +23,9 @@ struct LayOutState {
       : d(decl), target(tgt), t(tab), warn(sink) {}
 
   const Declarations& d;
-  const LayOutTarget& target;
+  const LayOutTarget target;  // a copy: a pass may outlive the caller's
   Tables& t;
-  const LayOutWarningSink& warn;
+  const LayOutWarningSink warn;  // a copy, like the target
 
   // Set when a table is full: nothing more is laid out.
   LayOutResult result;

@@ -194,6 +194,9 @@ class Parser {
   }
 
   bool run();
+  // Tells the item sink of the items read since the last call, then drops
+  // what no later item can refer to.
+  void hand_over_items();
 
   // The current token, and the move to the next one (directives read on
   // the way).
@@ -1227,6 +1230,16 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   }
 }
 
+void Parser::hand_over_items() {
+  for (size_t i = 0; i < d_.items.size(); ++i) opt_.items->item(d_, i);
+  d_.items.clear();
+  // Between two file-scope declarations no body is open: every member read
+  // so far belongs to an item already told of. (Aggregates keep their
+  // member ranges, which now point past the end; only the item that
+  // declares a body reads its members.)
+  d_.members.clear();
+}
+
 bool Parser::run() {
   advance();
   std::vector<Member>& top = scratch_[0];
@@ -1242,9 +1255,11 @@ bool Parser::run() {
                           static_cast<int32_t>(top.size())});
       d_.members.insert(d_.members.end(), top.begin(), top.end());
     }
+    if (opt_.items != nullptr) hand_over_items();
     if (tok_->is(';')) advance();
   }
   if (stop_) return false;
+  if (opt_.items != nullptr) hand_over_items();
 
   // Directives, an include guard left out; a body left open; another family.
   int32_t directives = directives_;
@@ -1289,11 +1304,12 @@ bool read_declarations(TextInput& input, ParseSink& sink, Declarations& out,
   const TextInput::Window w = input.window();
   const size_t cap = static_cast<size_t>(kTableCapacity);
   const size_t bytes = w.last ? static_cast<size_t>(w.end - w.begin) : 2 * cap;
-  reserve_members(out.members, std::min(bytes / 2, cap));
+  // Members handed over item by item need room for one declaration only.
+  if (options.items == nullptr) reserve_members(out.members, std::min(bytes / 2, cap));
   // The smaller vectors keep small pages: a large page half filled at the
   // end of each would cost more memory than their faults cost time.
   out.aggregates.reserve(std::min(bytes / 8, cap / 4));
-  out.items.reserve(std::min(bytes / 8, cap / 4));
+  if (options.items == nullptr) out.items.reserve(std::min(bytes / 8, cap / 4));
   Parser p(input, sink, out, options);
   return p.run();
 }

@@ -11,10 +11,26 @@
 
 namespace iodef {
 
+// Told of the file-scope items as they are read, in input order: each
+// declaration once its last declarator is read, with the directives,
+// typedefs and placements that came before it.
+class ItemSink {
+ public:
+  virtual ~ItemSink() = default;
+  // `d.items[index]` is the item; `d` holds everything it refers to.
+  virtual void item(const Declarations& d, size_t index) = 0;
+};
+
 struct ParseOptions {
   // Bits of int (32 for SH, 16 for H8): the widths the warnings name, the
   // casts of definitions to int and the bit fields wider than their type.
   int32_t int_width = 32;
+  // When set, it is told of every item, and the model then keeps only what
+  // later items can name: the aggregates (without their members), typedefs,
+  // macros, placements and dimensions. The members of a file-scope
+  // declaration, and the items themselves, are dropped once told of, so
+  // that a large header is never held twice (as a model and as tables).
+  ItemSink* items = nullptr;
 };
 
 // Reads the whole input into `out` (which starts empty). Returns false when
