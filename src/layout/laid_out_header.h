@@ -62,14 +62,18 @@ class ParsedHeader {
   ParsedHeader(const ParsedHeader&) = delete;
   ParsedHeader& operator=(const ParsedHeader&) = delete;
 
-  // Runs the parse of the current text (again, from a reset run).
-  void parse() {
+  // Runs the parse of the current text (again, from a reset run). With
+  // `keep_model` false, declarations are laid out as they are read where
+  // the pointer width is known (`pointer_option` 16 or 32, or SH).
+  void parse(bool keep_model = true, int32_t pointer_option = 0) {
     Run& r = m_->run();
     reset_run_state(r, "io.h", "true", "0x07", "0x0f");
     r.int_width = cpu_ == Cpu::kSh ? 32 : 16;
     r.max_align = cpu_ == Cpu::kSh ? 4 : 2;
+    r.pointer_option = pointer_option;
+    if (pointer_option != 0) r.pointer_width = pointer_option;
     Declarations model;
-    read_and_lay_out(r, model);
+    read_and_lay_out(r, model, keep_model);
   }
 
   // Parses another text in the same run object (a second conversion run).

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "layout/laid_out_header.h"
 #include "layout/lay_out_test_util.h"
+#include "tables/table_dump.h"
 
 namespace iodef::testing {
 namespace {
@@ -115,6 +120,42 @@ TEST(LayOut, WarnsOfFieldsWithoutRoom) {
   EXPECT_EQ(out.warnings[0].kind, WarningKind::kBitFieldNoRoom);
   EXPECT_EQ(out.warnings[0].name + " " + out.warnings[0].width + " " + out.warnings[0].limit,
             "Q 5 3");
+}
+
+}  // namespace
+}  // namespace iodef::testing
+
+namespace iodef::testing {
+namespace {
+
+// Laying each declaration out as it is read must fill the same tables, with
+// the same warnings, as laying out the whole model after reading it: on
+// every golden header and layout case, for both CPUs.
+TEST(LayOutAsRead, FillsTheTablesOfTheWholeModel) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(IODEF_TEST_DATA).parent_path();
+  int compared = 0;
+  for (const char* folder : {"golden", "layout/cases"}) {
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {
+        // An H8 streams only with its pointer width given.
+        const int32_t pointers = cpu == Cpu::kH8 ? 16 : 0;
+        ParsedHeader whole(text, cpu, false);
+        whole.parse(true, pointers);
+        const std::string want = dump_tables(whole.run());
+        const size_t warnings = whole.run().warnings.count();
+        ParsedHeader as_read(text, cpu, false);
+        as_read.parse(false, pointers);
+        EXPECT_EQ(dump_tables(as_read.run()), want) << entry.path() << " " << pointers;
+        EXPECT_EQ(as_read.run().warnings.count(), warnings) << entry.path();
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 40);
 }
 
 }  // namespace
