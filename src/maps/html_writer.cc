@@ -55,28 +55,42 @@ uint64_t bits_mask(int high, int low) {
 
 HtmlWriter::HtmlWriter(TextOutput& out, const MapDevice& device) : out_(out), device_(device) {}
 
-void HtmlWriter::block(const MapBlock& b) {
-  ++blocks_;
-  // Ids are unique by the block's number; the name, reduced to letters,
-  // digits and '_', only makes them readable.
-  std::string id = "b" + std::to_string(blocks_) + "-";
-  for (char c : b.name) {
+std::string HtmlWriter::section_id(uint64_t number, std::string_view name) {
+  std::string id = "b" + std::to_string(number) + "-";
+  for (char c : name) {
     const bool word =
         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (word && id.size() < 48) id += c;
   }
-  std::string first_of_tag;
-  if (!b.tag.empty()) {
-    auto [it, fresh] = tag_ids_.try_emplace(b.tag, id);
-    if (!fresh) first_of_tag = it->second;
-  }
+  return id;
+}
 
+void HtmlWriter::index_block(const MapBlock& b) {
+  ++blocks_;
+  const std::string id = section_id(blocks_, b.name);
+  if (!b.tag.empty()) tag_ids_.try_emplace(b.tag, id);
+  for (const MapRegister& r : b.registers) {
+    ++registers_;
+    fields_ += r.fields.size();
+  }
   index_ += "<li><a href=\"#" + id + "\">";
   append_html(index_, b.name);
   index_ += "</a> <span class=\"a\">";
   append_hex(index_, b.address);
   index_ += "</span></li>\n";
+}
 
+void HtmlWriter::block(const MapBlock& b) {
+  if (stopped_) return;
+  if (!head_written_) write_head();
+  ++written_;
+  const std::string id = section_id(written_, b.name);
+  std::string first_of_tag;
+  if (!b.tag.empty()) {
+    auto it = tag_ids_.find(b.tag);
+    if (it != tag_ids_.end() && it->second != id) first_of_tag = it->second;
+  }
+  body_.clear();
   body_ += "<section class=\"block\" id=\"" + id + "\" data-s=\"";
   append_search_text(body_, b.name);
   if (!b.tag.empty()) {
@@ -112,11 +126,10 @@ void HtmlWriter::block(const MapBlock& b) {
   body_ += "</p>\n";
   for (const MapRegister& r : b.registers) add_register(r);
   body_ += "</section>\n";
+  write_text(body_);
 }
 
 void HtmlWriter::add_register(const MapRegister& r) {
-  ++registers_;
-  fields_ += r.fields.size();
   const int width = std::clamp(r.width, 1, 64);
 
   body_ += "<div class=\"reg\" data-s=\"";
@@ -262,7 +275,8 @@ bool HtmlWriter::write_text(std::string_view text) {
   return !out_.failed();
 }
 
-void HtmlWriter::finish() {
+void HtmlWriter::write_head() {
+  head_written_ = true;
   std::string head =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
@@ -293,8 +307,11 @@ void HtmlWriter::finish() {
       "</header>\n<nav id=\"index\">\n<h2>Blocks</h2>\n<ul>\n";
   if (!write_text(head) || !write_text(index_)) return;
   index_.clear();
-  if (!write_text("</ul>\n</nav>\n<main>\n") || !write_text(body_)) return;
-  body_.clear();
+  write_text("</ul>\n</nav>\n<main>\n");
+}
+
+void HtmlWriter::finish() {
+  if (!head_written_) write_head();
   write_text("</main>\n<script>" + html_script() + "</script>\n</body>\n</html>\n");
 }
 

@@ -39,14 +39,18 @@ std::string page_of_blocks(const std::vector<TestBlock>& blocks, const MapDevice
   MemorySink sink(out);
   TextOutput text(sink);
   std::unique_ptr<MapWriter> w = make_map_writer(OutputFormat::kHtml, text, device);
-  for (const TestBlock& tb : blocks) {
-    RegisterBlock b;
-    b.name = tb.name;
-    b.tag = tb.tag;
-    b.address = 0x1000;
-    w->block_begin(b);
-    for (const RegisterLine& l : tb.lines) w->line(l);
-    w->block_end();
+  // As write_definitions does: the preview is told of the list first.
+  for (RegisterSink* sink :
+       {static_cast<RegisterSink*>(w->preview()), static_cast<RegisterSink*>(w.get())}) {
+    for (const TestBlock& tb : blocks) {
+      RegisterBlock b;
+      b.name = tb.name;
+      b.tag = tb.tag;
+      b.address = 0x1000;
+      sink->block_begin(b);
+      for (const RegisterLine& l : tb.lines) sink->line(l);
+      sink->block_end();
+    }
   }
   w->finish();
   EXPECT_TRUE(text.finish());

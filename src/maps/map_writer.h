@@ -25,6 +25,11 @@ struct MapDevice {
 
 class MapWriter : public BlockCollector {
  public:
+  // A writer that must know the whole list before it writes (the page's
+  // block index and counts stand at its top) gives a sink here: it is told
+  // of the whole list first, then the writer itself is told of it again
+  // and writes as it goes. Null: one pass.
+  virtual BlockCollector* preview() { return nullptr; }
   // Writes what follows the last block (and what precedes the first, when
   // there was no block). Called once, after the walk.
   virtual void finish() = 0;

@@ -29,6 +29,8 @@ uint64_t write_definitions(Run& run, RegisterSink* also) {
   options.definition_lines = run.warnings.definition_lines;
   if (run.format != OutputFormat::kIo) {
     std::unique_ptr<MapWriter> map = make_map_writer(run.format, *run.output, map_device(run));
+    // Walking twice costs less than holding the whole list.
+    if (BlockCollector* preview = map->preview()) walk_definitions(run.tables, *preview, options);
     SinkFan fan{map.get(), run.writer.listener, also};
     const uint64_t lines = walk_definitions(run.tables, fan, options);
     map->finish();
