@@ -2,38 +2,12 @@
 
 #include <cstdio>
 
+#include "maps/utf8.h"
+
 namespace iodef {
 
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence of two or more bytes at `p`
-// (`n` bytes left), or 0 when there is none.
-size_t sequence_length(const unsigned char* p, size_t n) {
-  const unsigned char c = p[0];
-  size_t len = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) low = 0xA0;   // no overlong forms
-    if (c == 0xED) high = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) low = 0x90;   // no overlong forms
-    if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (n < len || p[1] < low || p[1] > high) return 0;
-  for (size_t i = 2; i < len; ++i) {
-    if (!continuation(p[i])) return 0;
-  }
-  return len;
-}
 }  // namespace
 
 void append_xml_text(std::string& out, std::string_view bytes) {
@@ -65,9 +39,10 @@ void append_xml_text(std::string& out, std::string_view bytes) {
       ++i;
       continue;
     }
-    const size_t len = sequence_length(p + i, n - i);
+    size_t bad = 0;
+    const size_t len = utf8_sequence(bytes, i, bad);
     if (len == 0) {
-      out += kReplacement;
+      out += kReplacement;  // one for each byte of an ill-formed piece
       ++i;
     } else if (len == 2 && c == 0xC2 && p[i + 1] < 0xA0) {
       out += ' ';  // U+0080..U+009F: control characters
