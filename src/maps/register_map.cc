@@ -99,10 +99,7 @@ void BlockCollector::add_field(const RegisterLine& l) {
     return field_in_register(l.address, l.width, l.mask, r.address, r.width, f.lsb, f.width);
   };
   auto put = [&](int64_t i) { regs[static_cast<size_t>(i)].fields.push_back(std::move(f)); };
-  if (group_ >= 0 && regs[static_cast<size_t>(group_)].kind != MapRegisterKind::kUnit &&
-      holds(group_)) {
-    return put(group_);
-  }
+  if (group_ >= 0 && holds(group_)) return put(group_);
   if (first_half_ >= 0) {
     for (int64_t i = count - 1; i >= first_half_; --i) {
       if (holds(i)) return put(i);
