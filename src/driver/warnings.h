@@ -97,6 +97,7 @@ class BlockRanges : public RegisterSink {
     uint32_t name_pos, name_size;  // in names
     int32_t aggregate;
   };
+  BlockRanges() { takes_lines_ = false; }
   void block_begin(const RegisterBlock& block) override;
   void line(const RegisterLine&) override {}
 

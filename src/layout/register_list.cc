@@ -30,7 +30,9 @@ std::string LineName::text() const {
 
 SinkFan::SinkFan(std::initializer_list<RegisterSink*> sinks) {
   for (RegisterSink* s : sinks) {
-    if (s != nullptr) sinks_.push_back(s);
+    if (s == nullptr) continue;
+    sinks_.push_back(s);
+    if (s->takes_lines()) line_sinks_.push_back(s);
   }
 }
 
@@ -39,7 +41,7 @@ void SinkFan::block_begin(const RegisterBlock& block) {
 }
 
 void SinkFan::line(const RegisterLine& line) {
-  for (RegisterSink* s : sinks_) {
+  for (RegisterSink* s : line_sinks_) {
     if (!s->stopped()) s->line(line);
   }
   stopped_ = !sinks_.empty() && sinks_.front()->stopped();

@@ -99,13 +99,18 @@ class RegisterSink {
   // True once the sink takes no more lines (its output failed): the walk
   // then only tells of the blocks that remain.
   bool stopped() const { return stopped_; }
+  // False for a sink that looks only at the blocks: a SinkFan then hands it
+  // no lines.
+  bool takes_lines() const { return takes_lines_; }
 
  protected:
   bool stopped_ = false;
+  bool takes_lines_ = true;
 };
 
-// Hands everything on to several sinks; null ones are left out. It stops
-// when the first sink given stops (the one that writes the output).
+// Hands everything on to several sinks; null ones are left out, and lines
+// go only to those that take them. It stops when the first sink given stops
+// (the one that writes the output).
 class SinkFan : public RegisterSink {
  public:
   explicit SinkFan(std::initializer_list<RegisterSink*> sinks);
@@ -115,6 +120,7 @@ class SinkFan : public RegisterSink {
 
  private:
   std::vector<RegisterSink*> sinks_;
+  std::vector<RegisterSink*> line_sinks_;
 };
 
 // The whole register list, kept.
