@@ -51,6 +51,8 @@ void walk_member(WalkState& w, uint32_t base, int32_t r) {
   // H and L are named after the union.
   const bool is_hl = m.half && (name == "H" || name == "L");
   if (m.half) {
+    if (!w.toggle_set && w.stamp != nullptr) w.stamp->reads_entry_toggle(w.pair_toggle);
+    w.toggle_set = true;
     regroup_halves(w, r, w.pair_toggle, is_hl ? 0 : 1, enclosing_union_end(w));
     w.pair_toggle = !w.pair_toggle;
   }
@@ -62,6 +64,7 @@ void walk_member(WalkState& w, uint32_t base, int32_t r) {
     return;
   }
   RegisterLine l;
+  HeadFrom head = HeadFrom::kText;
   l.address = address;
   l.mask = m.mask;
   l.width = m.width;
@@ -73,12 +76,14 @@ void walk_member(WalkState& w, uint32_t base, int32_t r) {
     l.kind = LineKind::kBitField;
   } else {
     l.name.element_prefix = w.element_prefix;
+    if (is_hl && !w.view_set && w.stamp != nullptr) w.stamp->reads_entry_view(w.view_prefix);
     l.name.head = is_hl ? std::string_view(w.view_prefix) : w.definition;
+    if (!is_hl || w.view_from_definition) head = HeadFrom::kDefinition;
     l.name.joined = true;
     l.name.tail = name;
     l.kind = m.half ? LineKind::kHalf : LineKind::kRegister;
   }
-  w.tell(l);
+  w.tell(l, head, true);
 }
 
 void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_t& address) {
@@ -109,7 +114,7 @@ void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_
       // The last dimension's index counts from 1.
       l.name.index = i;
       l.address = address;
-      w.tell(l);
+      w.tell(l, HeadFrom::kText);
       address += static_cast<uint32_t>(m.width / 8);
     }
   }

@@ -3,6 +3,7 @@
 #include "layout/walk.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "layout/walk_state.h"
 #include "model/declarations.h"
@@ -29,12 +30,19 @@ void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent)
     // name, or an unnamed reference) has no line; its halves are named
     // after the definition, never after a union met before.
     w.view_prefix = w.definition;
+    w.view_from_definition = true;
+    w.view_set = true;
     return;
   }
   const std::string_view d = w.definition;
   const bool own = v == d;  // the definition names the union itself
+  if (w.stamp != nullptr) w.stamp->compared(v);
+  w.view_from_definition = false;
+  w.view_set = true;
   if (own) {
-    // The union is known by this name from now on.
+    // The union is known by this name from now on; lines kept from this
+    // block stand for no other.
+    if (w.stamp != nullptr) w.stamp->spoil();
     if (t.instance_name(r) != v) t.rename(r, v);
     w.view_prefix = v;
     if (t.member(r).register_group) return;
@@ -60,7 +68,7 @@ void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent)
   l.form = LineForm::kFixedMask;
   l.kind = LineKind::kRegister;
   l.source_line = t.line(r);
-  w.tell(l);
+  w.tell(l, own ? HeadFrom::kText : HeadFrom::kDefinition);
 }
 
 void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, int nesting);
@@ -104,7 +112,7 @@ void walk_reference(WalkState& w, uint32_t base, int32_t r, int nesting) {
   // recursing without end.
   if (std::find(open.begin(), open.end(), target) != open.end()) return;
   if (nesting >= kMaxNesting) return;
-  t.member_at(target).expanded = 1;
+  if (!t.member(target).expanded) t.member_at(target).expanded = 1;
   // The aggregate's records count their offsets from the top-level
   // statement that declared them; the member places the aggregate itself.
   const uint32_t at =
@@ -157,7 +165,10 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
       }
       const bool is_union = m.kind() == kKindUnion;
       // The grouping of halves starts afresh in every union.
-      if (is_union) w.pair_toggle = true;
+      if (is_union) {
+        w.pair_toggle = true;
+        w.toggle_set = true;
+      }
       if (!reference) {
         ++depth;
         open.push_back(r);
@@ -173,8 +184,31 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
 
 }  // namespace
 
+// How many of the definitions from `from` on place a block of each
+// aggregate: a block's lines are kept only while another definition of its
+// aggregate is still to come.
+std::unordered_map<int32_t, int32_t> blocks_of_aggregates(const Tables& t) {
+  std::unordered_map<int32_t, int32_t> count;
+  for (int32_t i = 0; i < t.index_d; ++i) {
+    const AddressRecord& a = t.address(i);
+    if (a.width != 0) continue;
+    const int32_t e = t.find_tag(t.text(a.tag));
+    if (e >= 0) ++count[t.type(e).member_index];
+  }
+  return count;
+}
+
 uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
   WalkState w(t, sink);
+  // How many blocks of each aggregate are still to come, and the lines of
+  // the last block walked of those that have more. The first walk of an
+  // aggregate mostly changes records (the halves' grouping, the marks of
+  // aggregates met through a member), so its lines are not kept: the
+  // second walk's are.
+  std::unordered_map<int32_t, int32_t> to_come;
+  if (options.lines) to_come = blocks_of_aggregates(t);
+  std::unordered_map<int32_t, BlockStamp> stamps;
+  std::unordered_map<int32_t, bool> walked;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
@@ -196,13 +230,56 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
     }
     sink.block_begin(block);
     if (options.lines && !sink.stopped()) {
-      w.definition = block.name;
       // A tag declared inside another aggregate counts its offsets from the
       // top-level statement around it; the definition places the tag's own
       // aggregate.
       const MemberRecord& agg = w.records.member(first);
       const bool body = is_body_aggregate(w.records, first);
-      walk_block(w, a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u), first, kNoParent);
+      const uint32_t base = a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u);
+      int32_t& more = to_come[first];
+      --more;
+      const auto kept = stamps.find(first);
+      if (kept != stamps.end() && kept->second.version() == w.records.version() &&
+          kept->second.fits(block.name, w.pair_toggle, w.view_prefix)) {
+        // The block reads as the last one of its aggregate: its lines again.
+        const BlockStamp& s = kept->second;
+        w.definition = block.name;
+        w.lines += s.tell(sink, base, block.name);
+        if (options.stamped != nullptr) ++*options.stamped;
+        const BlockStamp::Edge& exit = s.exit();
+        if (exit.toggle_set) w.pair_toggle = exit.pair_toggle;
+        if (exit.view_set) {
+          w.view_from_definition = exit.view_from_definition;
+          w.view_prefix.assign(w.view_from_definition ? block.name : exit.view_prefix);
+        }
+      } else {
+        w.definition = block.name;
+        w.view_from_definition = false;
+        w.toggle_set = false;
+        w.view_set = false;
+        BlockStamp* s = nullptr;
+        bool& before = walked[first];
+        if (more > 0 && before && options.stamps) {
+          s = &stamps[first];
+          s->start(base);
+        }
+        before = true;
+        const uint64_t version = w.records.version();
+        w.stamp = s;
+        walk_block(w, base, first, kNoParent);
+        w.stamp = nullptr;
+        if (s != nullptr) {
+          if (w.records.version() != version || sink.stopped()) s->spoil();
+          BlockStamp::Edge exit;
+          exit.toggle_set = w.toggle_set;
+          exit.pair_toggle = w.pair_toggle;
+          exit.view_set = w.view_set;
+          exit.view_prefix = w.view_prefix;
+          exit.view_from_definition = w.view_from_definition;
+          s->finish(exit, w.records.version());
+        }
+      }
+      if (more <= 0) stamps.erase(first);
     }
     sink.block_end();
   }

@@ -21,11 +21,17 @@ struct WalkOptions {
   std::span<const int32_t> definition_lines;
   // False: only the blocks are told of, without their lines.
   bool lines = true;
+  // False: every block is walked, none told again from the lines kept of
+  // another block of its aggregate.
+  bool stamps = true;
+  // When given, counts the blocks told again from kept lines.
+  uint64_t* stamped = nullptr;
 };
 
 // Tells `sink` of every address definition that places a block of a known
 // tag, in order, and of the block's lines. Returns the number of lines told.
-uint64_t walk_definitions(const Tables& tables, RegisterSink& sink, const WalkOptions& options = {});
+uint64_t walk_definitions(const Tables& tables, RegisterSink& sink,
+                          const WalkOptions& options = {});
 
 // The registers of the blocks of `aggregate` (RegisterBlock::aggregate) as
 // spans from the block's address, into `out`.

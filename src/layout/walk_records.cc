@@ -1,6 +1,7 @@
 #include "layout/walk_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace iodef {
@@ -43,6 +44,12 @@ WalkRecords::Copy WalkRecords::load(int32_t i) const {
 }
 
 void WalkRecords::store(int32_t i, const Copy& c) {
+  const Copy now = load(i);
+  if (now.source == c.source && now.renamed == c.renamed && now.changed == c.changed &&
+      (!c.changed || std::memcmp(&now.record, &c.record, sizeof c.record) == 0)) {
+    return;
+  }
+  ++version_;
   const int32_t k = c.changed ? new_record(c.record) : -1;
   Slot& s = own(i);
   s.source = c.source;
@@ -51,12 +58,14 @@ void WalkRecords::store(int32_t i, const Copy& c) {
 }
 
 MemberRecord& WalkRecords::member_at(int32_t i) {
+  ++version_;
   Slot& s = own(i);
   if (s.record < 0) s.record = new_record(t_.member(s.source));
   return chunks_[static_cast<size_t>(s.record) / kChunk][static_cast<size_t>(s.record) % kChunk];
 }
 
 void WalkRecords::rename(int32_t i, std::string_view name) {
+  ++version_;
   const int32_t n = static_cast<int32_t>(names_.size());
   names_.emplace_back(name);
   own(i).renamed = n;

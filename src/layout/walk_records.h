@@ -65,9 +65,14 @@ class WalkRecords {
 
   // Working copies.
   Copy load(int32_t i) const;
+  // Stores `c` at place i; storing what is there already changes nothing.
   void store(int32_t i, const Copy& c);
+  // A copy of record i to change: it counts as changed.
   MemberRecord& member_at(int32_t i);
   void rename(int32_t i, std::string_view name);
+  // Counts the changes made to the records so far: while it stays the
+  // same, the records read the same.
+  uint64_t version() const { return version_; }
 
  private:
   static constexpr int kPageBits = 4;
@@ -105,6 +110,7 @@ class WalkRecords {
   std::vector<std::unique_ptr<MemberRecord[]>> chunks_;
   int32_t records_ = 0;
   std::vector<std::string> names_;
+  uint64_t version_ = 0;
 };
 
 }  // namespace iodef

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/block_stamp.h"
 #include "layout/register_list.h"
 #include "layout/walk_records.h"
 
@@ -27,6 +28,14 @@ struct WalkState {
   std::string_view definition;
   // Name of the union register met last; names the halves H and L.
   std::string view_prefix;
+  // True while view_prefix is the name of the definition being walked.
+  bool view_from_definition = false;
+  // Whether the block being walked has set pair_toggle and view_prefix yet:
+  // until it has, it reads what the block before it left.
+  bool toggle_set = false;
+  bool view_set = false;
+  // Keeps the lines of the block being walked, when it is kept.
+  BlockStamp* stamp = nullptr;
   bool pair_toggle = true;
   // Aggregate records the walk is inside, to stop a tag that refers to
   // itself from recursing without end.
@@ -51,7 +60,9 @@ struct WalkState {
   int32_t sep_at = -1;
   int32_t no_bits_from = -1;
 
-  void tell(const RegisterLine& line) {
+  // `tail_stays`: the line's tail is a name in the tables.
+  void tell(const RegisterLine& line, HeadFrom head, bool tail_stays = false) {
+    if (stamp != nullptr) stamp->add(line, head, tail_stays);
     sink.line(line);
     ++lines;
   }

@@ -1,0 +1,110 @@
+// The lines of one walked block, kept so that a later definition of the
+// same aggregate can be told them again with its own address and name
+// instead of walking the records once more.
+//
+// A walk is a function of the walk's records and of the little state one
+// block leaves for the next (the toggle of the halves' grouping and the
+// name the halves take). A block's lines can stand for another block of the
+// same aggregate when
+//   - its walk changed no record, and no record has changed since;
+//   - the next block starts from the same state;
+//   - the definition's name played no part in them other than as the head
+//     of a line's name or as the name the halves take: no union register
+//     of the block is named like either definition.
+// Addresses are kept relative to the block's base; names in a text of
+// their own, since most of what the walk names them from lives only while
+// it walks.
+#ifndef IODEFCONV_LAYOUT_BLOCK_STAMP_H_
+#define IODEFCONV_LAYOUT_BLOCK_STAMP_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/register_list.h"
+
+namespace iodef {
+
+// Where the head of a line's name comes from.
+enum class HeadFrom : uint8_t {
+  kText,        // the text kept with the line (or no head)
+  kDefinition,  // the name of the block's definition
+};
+
+class BlockStamp {
+ public:
+  // The state a block leaves, where it set it.
+  struct Edge {
+    bool toggle_set = false;
+    bool pair_toggle = true;
+    bool view_set = false;
+    std::string view_prefix;
+    bool view_from_definition = false;
+  };
+
+  // Starts keeping a block's lines: `base` is the address its lines count
+  // from.
+  void start(uint32_t base);
+  // A line of the block. `tail_stays`: the tail's text lives as long as
+  // the tables (a member's own name), so it is not copied.
+  void add(const RegisterLine& line, HeadFrom head, bool tail_stays);
+  // The walk read the state the block started from before it set it: the
+  // lines stand only for a block that starts from the same.
+  void reads_entry_toggle(bool pair_toggle);
+  void reads_entry_view(std::string_view view_prefix);
+  // A union register's name, which must differ from the definition of any
+  // block these lines stand for.
+  void compared(std::string_view union_name);
+  // The walk did something these lines cannot repeat.
+  void spoil() { usable_ = false; }
+  // The walk is over: what it left, and the records' version.
+  void finish(const Edge& exit, uint64_t version);
+
+  bool usable() const { return usable_; }
+  uint64_t version() const { return version_; }
+  // True when these lines stand for a block named `definition` that starts
+  // from this state.
+  bool fits(std::string_view definition, bool pair_toggle, std::string_view view_prefix) const;
+  // Tells `sink` of the lines for a block at `base` named `definition`,
+  // until the sink stops; returns the number told.
+  uint64_t tell(RegisterSink& sink, uint32_t base, std::string_view definition) const;
+  const Edge& exit() const { return exit_; }
+
+ private:
+  struct Line {
+    uint32_t offset;  // from the base
+    uint32_t mask;
+    int32_t width;
+    int32_t source_line;
+    int64_t index;
+    uint32_t prefix_pos, prefix_size;
+    uint32_t head_pos, head_size;
+    uint32_t tail_pos, tail_size;  // tail_pos: when copied
+    const char* tail;              // when not
+    LineForm form;
+    LineKind kind;
+    HeadFrom head;
+    bool joined;
+  };
+  uint32_t keep(std::string_view s);
+  std::string_view text(uint32_t pos, uint32_t size) const {
+    return std::string_view(text_).substr(pos, size);
+  }
+
+  uint32_t base_ = 0;
+  bool usable_ = false;
+  uint64_t version_ = 0;
+  bool needs_toggle_ = false;
+  bool entry_toggle_ = false;
+  bool needs_view_ = false;
+  std::string entry_view_;
+  Edge exit_;
+  std::vector<Line> lines_;
+  std::string text_;
+  std::vector<std::string> compared_;
+};
+
+}  // namespace iodef
+
+#endif  // IODEFCONV_LAYOUT_BLOCK_STAMP_H_

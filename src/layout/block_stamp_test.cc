@@ -1,0 +1,125 @@
+// Blocks told again from the lines kept of an earlier block of the same
+// aggregate: the register list must be the one a walk of every block gives.
+#include "layout/block_stamp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/synthetic_header.h"
+#include "layout/laid_out_header.h"
+#include "layout/walk.h"
+
+namespace iodef::testing {
+namespace {
+
+// Every block and line of the register list, one per row.
+std::string list_text(const RegisterList& list) {
+  std::string s;
+  for (const RegisterList::Block& b : list.blocks()) {
+    s += "block " + std::string(list.name(b)) + " " + std::to_string(b.address) + " " +
+         std::to_string(b.line_count) + "\n";
+    for (const RegisterList::Line& l : list.lines_of(b)) {
+      s += std::string(list.name(l)) + " " + std::to_string(l.address) + " " +
+           std::to_string(l.mask) + " " + std::to_string(l.width) + " " +
+           std::to_string(static_cast<int>(l.form)) + " " +
+           std::to_string(static_cast<int>(l.kind)) + " " + std::to_string(l.source_line) + "\n";
+    }
+  }
+  return s;
+}
+
+// Walks the laid-out header with and without kept lines; returns how many
+// blocks were told again.
+uint64_t expect_same_list(const std::string& text, Cpu cpu, const std::string& what) {
+  ParsedHeader header(text, cpu);
+  const Tables& tables = header.run().tables;
+  RegisterList walked;
+  WalkOptions every_block;
+  every_block.stamps = false;
+  const uint64_t lines = walk_definitions(tables, walked, every_block);
+  RegisterList stamped;
+  uint64_t told_again = 0;
+  WalkOptions options;
+  options.stamped = &told_again;
+  EXPECT_EQ(walk_definitions(tables, stamped, options), lines) << what;
+  EXPECT_EQ(list_text(stamped), list_text(walked)) << what;
+  return told_again;
+}
+
+// Each case places one aggregate several times; the comment says what the
+// kept lines must not get wrong.
+TEST(BlockStamp, TellsWhatAWalkOfEveryBlockTells) {
+  const char* const kRegrouped =  // the first walk moves the halves' bits
+      "struct st_a { union { unsigned short WORD; struct { unsigned char H; unsigned char L; } "
+      "BYTE; struct { unsigned short A:4; unsigned short B:4; unsigned short C:8; } BIT; } R; "
+      "unsigned char D[3]; };\n";
+  struct Case {
+    const char* name;
+    std::string header;
+    bool stamps;  // some block is told again
+  } cases[] = {
+      {"halves regrouped",
+       std::string(kRegrouped) + "#define A0 (*(volatile struct st_a *)0x100)\n"
+                                 "#define A1 (*(volatile struct st_a *)0x200)\n"
+                                 "#define A2 (*(volatile struct st_a *)0x300)\n"
+                                 "#define A3 (*(volatile struct st_a *)0x400)\n",
+       true},
+      {"a union named like a later definition",
+       "union un_x { unsigned char BYTE; struct { unsigned char H:4; unsigned char L:4; } BIT; };\n"
+       "#define P (*(volatile union un_x *)0x10)\n"
+       "#define Q (*(volatile union un_x *)0x20)\n"
+       "#define R (*(volatile union un_x *)0x30)\n"
+       "#define X (*(volatile union un_x *)0x40)\n"
+       "#define S (*(volatile union un_x *)0x50)\n",
+       true},
+      {"halves that read what the block before left",  // an inner tag placed alone
+       "union un_v { unsigned short WORD; struct st_in { unsigned char H; unsigned char L; } "
+       "BYTE; };\n"
+       "#define V0 (*(volatile union un_v *)0x100)\n"
+       "#define I0 (*(volatile struct st_in *)0x200)\n"
+       "#define I1 (*(volatile struct st_in *)0x300)\n"
+       "#define I2 (*(volatile struct st_in *)0x400)\n"
+       "#define V1 (*(volatile union un_v *)0x500)\n"
+       "#define I3 (*(volatile struct st_in *)0x600)\n"
+       "#define I4 (*(volatile struct st_in *)0x700)\n",
+       false},
+      {"arrays of aggregates and a member of a known tag",
+       std::string(kRegrouped) +
+           "struct st_b { struct st_a E[2]; struct { unsigned char X; unsigned char Y; } F[3]; };\n"
+           "#define B0 (*(volatile struct st_b *)0xfffffff0)\n"  // the addresses wrap
+           "#define B1 (*(volatile struct st_b *)0x1000)\n"
+           "#define B2 (*(volatile struct st_b *)0x2000)\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {
+      const uint64_t told_again = expect_same_list(c.header, cpu, c.name);
+      if (c.stamps) {
+        EXPECT_GT(told_again, 0u) << c.name;
+      }
+    }
+  }
+}
+
+TEST(BlockStamp, SameListOnEveryTestHeaderAndASyntheticOne) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(IODEF_TEST_DATA).parent_path();
+  for (const char* folder : {"golden", "layout/cases"}) {
+    for (const auto& entry : fs::directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) expect_same_list(text, cpu, entry.path().string());
+    }
+  }
+  const std::string synthetic = iodef_bench::SyntheticHeader(7).make(300 * 1024);
+  EXPECT_GT(expect_same_list(synthetic, Cpu::kSh, "synthetic"), 10u);
+  expect_same_list(synthetic, Cpu::kH8, "synthetic");
+}
+
+}  // namespace
+}  // namespace iodef::testing
