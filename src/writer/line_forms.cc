@@ -206,7 +206,9 @@ IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view
 }
 
 void IoWriter::line(const RegisterLine& l) {
-  const std::string_view joint = l.name.joined ? "_" : "";
+  // Padded, so that no copy of it reads past its end.
+  static constexpr char kJoint[16] = "_";
+  const std::string_view joint(kJoint, l.name.joined ? 1 : 0);
   switch (l.form) {
     case LineForm::kHexMask:
       hex_line(out_, port_end_, l.name, joint, l.address, l.mask, l.width);

@@ -37,7 +37,14 @@ uint64_t write_definitions(Run& run, RegisterSink* also) {
     return lines;
   }
   IoWriter io(*run.output, run.port_attr, run.bit_attr, run.display_flag);
-  if (run.writer.listener == nullptr && also == nullptr) {
+  if (run.writer.listener == nullptr && (also == nullptr || !also->takes_lines())) {
+    // A sink that looks only at the blocks gets them from a walk of its
+    // own, which makes no lines: the lines go to the writer alone.
+    if (also != nullptr) {
+      WalkOptions blocks_only = options;
+      blocks_only.lines = false;
+      walk_definitions(run.tables, *also, blocks_only);
+    }
     return walk_definitions(run.tables, io, options);
   }
   SinkFan fan{&io, run.writer.listener, also};
