@@ -343,6 +343,7 @@ std::string_view Lexer::joined_word(const Byte* start, bool number) {
 }
 
 const Token& Lexer::finish(bool space) {
+  tok_.punct = 0;
   tok_.space_before = space;
   tok_.line = line_;
   tok_.text = {};
@@ -392,6 +393,7 @@ const Token& Lexer::next() {
       return next_from(p, space);
     p_ = q;
     tok_.kind = TokenKind::kIdentifier;
+    tok_.punct = 0;
     tok_.space_before = space;
     tok_.line = line_;
     tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
@@ -406,6 +408,7 @@ const Token& Lexer::next() {
       return next_from(p, space);
     p_ = q;
     tok_.kind = TokenKind::kNumber;
+    tok_.punct = 0;
     tok_.space_before = space;
     tok_.line = line_;
     tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
@@ -415,6 +418,7 @@ const Token& Lexer::next() {
   if (k == kOther) {
     p_ = p + 1;
     tok_.kind = TokenKind::kPunct;
+    tok_.punct = static_cast<char>(*p);
     tok_.space_before = space;
     tok_.line = line_;
     tok_.text = {reinterpret_cast<const char*>(p), 1};
@@ -477,6 +481,7 @@ const Token& Lexer::next_from(const Byte* p, bool space) {
 
   tok_.space_before = space;
   tok_.line = line_;
+  tok_.punct = 0;
   const bool at_line_start = line_start_;
   line_start_ = false;
   if (k == kIdent) [[likely]] {
@@ -530,6 +535,7 @@ const Token& Lexer::next_from(const Byte* p, bool space) {
   }
   p_ = p + n;
   tok_.kind = TokenKind::kPunct;
+  if (n == 1) tok_.punct = static_cast<char>(*p);
   tok_.text = {reinterpret_cast<const char*>(p), n};
   return tok_;
 }

@@ -32,8 +32,10 @@ struct Token {
   bool space_before = false;
   std::string_view text;
   int32_t line = 0;  // the physical line of the token's first byte
+  // The byte of a one-byte kPunct token, else 0 (no such token is a NUL).
+  char punct = 0;
 
-  bool is(char c) const { return kind == TokenKind::kPunct && text.size() == 1 && text[0] == c; }
+  bool is(char c) const { return c != 0 && punct == c; }
   bool is(std::string_view s) const { return kind == TokenKind::kPunct && text == s; }
 };
 

@@ -23,6 +23,9 @@ std::string lex_all(TextInput& in, Recorder& sink) {
   std::string out;
   for (;;) {
     const Token& t = lex.next();
+    // A one-byte punctuator, and only that, carries its byte.
+    const bool one_byte = t.kind == TokenKind::kPunct && t.text.size() == 1;
+    EXPECT_EQ(t.punct, one_byte ? t.text[0] : '\0') << t.text;
     if (t.kind == TokenKind::kEnd) break;
     if (!out.empty()) out += ' ';
     if (t.kind == TokenKind::kDirectiveEnd) {
