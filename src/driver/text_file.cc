@@ -30,19 +30,23 @@ constexpr size_t kOutputBuffer = 1 << 18;
 void unbuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IONBF, 0); }
 
 // The LF bytes in [p, end). Each window's are counted as it is dropped, so
-// this goes over the whole input once: sixteen bytes at a time, each
-// block's matches (0xFF, that is -1) taken from sixteen byte counters, which
-// are summed before any can pass 255.
+// this goes over the whole input once: 64 bytes at a time, each block's
+// matches (0xFF, that is -1) taken from sixteen byte counters, which are
+// summed before any can pass 255 (63 steps of four).
 int32_t count_line_feeds(const char* p, const char* end) {
   int64_t n = 0;
 #ifdef __SSE2__
   const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const char* const stop = p + std::min<ptrdiff_t>((end - p) / 16, 255) * 16;
+  const auto matches = [lf](const char* at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+  };
+  while (end - p >= 64) {
+    const char* const stop = p + std::min<ptrdiff_t>((end - p) / 64, 63) * 64;
     __m128i counts = _mm_setzero_si128();
-    for (; p != stop; p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+    for (; p != stop; p += 64) {
+      const __m128i a = _mm_add_epi8(matches(p), matches(p + 16));
+      const __m128i b = _mm_add_epi8(matches(p + 32), matches(p + 48));
+      counts = _mm_sub_epi8(counts, _mm_add_epi8(a, b));
     }
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
