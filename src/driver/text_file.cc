@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -24,6 +28,33 @@ constexpr size_t kOutputBuffer = 1 << 18;
 // hands them to the system as they are instead of copying a part into a
 // buffer of its own and writing that separately.
 void unbuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IONBF, 0); }
+
+// The LF bytes in [p, end). Each window's are counted as it is dropped, so
+// this goes over the whole input once: 64 bytes at a time, each block's
+// matches (0xFF, that is -1) taken from sixteen byte counters, which are
+// summed before any can pass 255 (63 steps of four).
+int32_t count_line_feeds(const char* p, const char* end) {
+  int64_t n = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto matches = [lf](const char* at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+  };
+  while (end - p >= 64) {
+    const char* const stop = p + std::min<ptrdiff_t>((end - p) / 64, 63) * 64;
+    __m128i counts = _mm_setzero_si128();
+    for (; p != stop; p += 64) {
+      const __m128i a = _mm_add_epi8(matches(p), matches(p + 16));
+      const __m128i b = _mm_add_epi8(matches(p + 32), matches(p + 48));
+      counts = _mm_sub_epi8(counts, _mm_add_epi8(a, b));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
+  n += std::count(p, end, '\n');
+  return static_cast<int32_t>(n);
+}
 
 #ifdef _WIN32
 std::wstring widen(const std::string& s) {
@@ -456,8 +487,7 @@ TextInput::Window TextInput::advance(const char* keep) {
   // it) move to the start of the buffer.
   const size_t from = static_cast<size_t>(keep - buf_.get());
   const size_t exposed = static_cast<size_t>(current_.end - keep);
-  lines_dropped_ +=
-      static_cast<int32_t>(std::count(static_cast<const char*>(buf_.get()), keep, '\n'));
+  lines_dropped_ += count_line_feeds(buf_.get(), keep);
   len_ -= from;
   if (len_ > 0) std::memmove(buf_.get(), keep, len_);
   return fill(exposed);
@@ -520,9 +550,8 @@ void TextInput::stop_at_mark(const char* from, const char* mark, size_t n) {
   if (!more) return;
   // The line ends before the mark: those in the buffer before this read
   // (when reading in windows), those of this read, and those dropped.
-  int32_t lines = lines_dropped_ + static_cast<int32_t>(std::count(from, mark, '\n'));
-  if (!in_memory_)
-    lines += static_cast<int32_t>(std::count(static_cast<const char*>(buf_.get()), from, '\n'));
+  int32_t lines = lines_dropped_ + count_line_feeds(from, mark);
+  if (!in_memory_) lines += count_line_feeds(buf_.get(), from);
   stop_line_ = lines + 1;
 }
 

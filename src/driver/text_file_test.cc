@@ -35,6 +35,8 @@ TEST(TextInput, TheInputEndsAtTheFirst0x1A) {
        "rest\nmore\n",
        "l1\nl2\nl3", 3},
       {"l1\nl2\n\x1a\x1a", "l1\nl2\n"},  // the usual end mark: nothing cut off
+      // Line ends counted past what one pass of byte counters holds.
+      {std::string(5000, '\n') + "x\x1a" + "rest", std::string(5000, '\n') + "x", 5001},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"no line end", "no line end"},
       {"", ""},
@@ -89,7 +91,6 @@ TEST(TextInput, WindowsEndAfterALineEnd) {
   EXPECT_EQ(std::string(w.begin, w.end), "y");
   EXPECT_TRUE(w.last);
 }
-
 
 TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
   std::string out;

@@ -15,16 +15,20 @@ namespace {
 // line ends, and every byte from 0x80 (the second bytes of Shift JIS text
 // outside comments are read as blanks, as everywhere in the tool).
 enum ByteClass : uint8_t {
-  kOther,
+  // Bytes that may start the space between tokens (a slash only before
+  // '*' or '/', a backslash only before a line end).
   kBlank,
   kLineEnd,  // LF, and NUL
-  kIdent,    // letters, '_', '$'
-  kDigit,
   kSlash,
   kBackslash,
+  // Bytes that start a token.
+  kIdent,  // letters, '_', '$'
+  kDigit,
+  kDot,
   kQuote,
   kHash,
-  kDot,
+  kTwin,  // '<', '>' and '-': "<<", ">>" and "->" are one token
+  kOther,
 };
 
 constexpr std::array<ByteClass, 256> kClasses = [] {
@@ -40,8 +44,17 @@ constexpr std::array<ByteClass, 256> kClasses = [] {
     if (c == '"' || c == '\'') x = kQuote;
     if (c == '#') x = kHash;
     if (c == '.') x = kDot;
+    if (c == '<' || c == '>' || c == '-') x = kTwin;
     k[static_cast<size_t>(c)] = x;
   }
+  return k;
+}();
+
+// The bits set in each byte value.
+constexpr std::array<uint8_t, 256> kBitCounts = [] {
+  std::array<uint8_t, 256> k{};
+  for (int c = 0; c < 256; ++c)
+    k[static_cast<size_t>(c)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(c)));
   return k;
 }();
 
@@ -80,32 +93,45 @@ inline __m128i load16(const unsigned char* p) {
 inline unsigned equal_bits(__m128i v, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
 }
-// The bits set in m; line ends in a comment are few, and the library's
-// call would be dearer where the processor's own instruction is not used.
-inline int count_bits(unsigned m) {
-  int n = 0;
-  for (; m != 0; m &= m - 1) ++n;
-  return n;
-}
+// The bits set in a mask of sixteen bytes, without a branch or the
+// library's call (the processor's own instruction is not in the baseline).
+inline int count_bits(unsigned m) { return kBitCounts[m & 0xFF] + kBitCounts[m >> 8]; }
 inline unsigned line_end_bits(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
       _mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
 }
 #endif
 
-// The first byte in [p, end) that is no blank, or end.
-inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* end) {
+// The first byte in [p, end) that is neither a blank nor a line end, or
+// end; `lines` counts the line ends passed. In a directive (`directive`)
+// the run stops at a line end too.
+inline const unsigned char* skip_space(const unsigned char* p, const unsigned char* end,
+                                       bool directive, int32_t& lines) {
 #ifdef __SSE2__
+  const unsigned end_stops = directive ? 0xFFFFu : 0u;
   for (; end - p >= 16; p += 16) {
     const __m128i v = load16(p);
-    // Blanks are the bytes up to 0x20 as signed bytes (0x80 and up are
-    // negative) but the line ends.
+    // Blanks and line ends are the bytes up to 0x20 as signed bytes (0x80
+    // and up are negative).
     const unsigned other =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))));
-    if (const unsigned m = other | line_end_bits(v)) return p + std::countr_zero(m);
+    const unsigned ends = line_end_bits(v);
+    if (const unsigned stops = other | (ends & end_stops)) {
+      const int at = std::countr_zero(stops);
+      lines += count_bits(ends & ((1u << at) - 1));
+      return p + at;
+    }
+    lines += count_bits(ends);
   }
 #endif
-  while (p < end && kClasses[*p] == kBlank) ++p;
+  for (; p < end; ++p) {
+    const ByteClass k = kClasses[*p];
+    if (k == kLineEnd && !directive) {
+      ++lines;
+    } else if (k != kBlank) {
+      break;
+    }
+  }
   return p;
 }
 
@@ -153,7 +179,9 @@ inline const unsigned char* find_line_end_or_backslash(const unsigned char* p,
 
 bool Lexer::refill() {
   if (last_) return false;
-  const TextInput::Window w = input_.advance(reinterpret_cast<const char*>(p_));
+  const TextInput::Window w =
+      started_ ? input_.advance(reinterpret_cast<const char*>(p_)) : input_.window();
+  started_ = true;
   p_ = reinterpret_cast<const Byte*>(w.begin);
   end_ = reinterpret_cast<const Byte*>(w.end);
   last_ = w.last;
@@ -267,13 +295,12 @@ bool Lexer::skip_inline_space() {
   }
 }
 
-inline std::string_view Lexer::scan_word(bool number) {
-  const Byte* const start = p_;
+inline std::string_view Lexer::scan_word(const Byte* start, bool number) {
   const Byte* p;
   if (!number) {
-    p = word_end(p_ + 1, end_);
+    p = word_end(start + 1, end_);
   } else {
-    p = p_ + 1;
+    p = start + 1;
     for (;;) {
       while (p < end_ && kNumberBytes[*p]) ++p;
       // An exponent's sign: "1e+5", "0x1p-3".
@@ -316,6 +343,7 @@ std::string_view Lexer::joined_word(const Byte* start, bool number) {
 }
 
 const Token& Lexer::finish(bool space) {
+  tok_.punct = 0;
   tok_.space_before = space;
   tok_.line = line_;
   tok_.text = {};
@@ -329,86 +357,157 @@ const Token& Lexer::finish(bool space) {
 }
 
 const Token& Lexer::next() {
-  if (!started_) {
-    started_ = true;
-    const TextInput::Window w = input_.window();
-    p_ = reinterpret_cast<const Byte*>(w.begin);
-    end_ = reinterpret_cast<const Byte*>(w.end);
-    last_ = w.last;
-  }
+  // The usual cases first, with nothing saved across a call: blanks and
+  // line ends (outside a directive), then an identifier or a one-byte
+  // token. Anything else, and the window's end, go to next_from().
+  const Byte* p = p_;
+  const Byte* const end = end_;
+  if (p == end) [[unlikely]]
+    return next_from(p, false);
+  ByteClass k = kClasses[*p];
   bool space = false;
-  for (;;) {
-    if (p_ == end_) {
-      if (!refill()) return finish(space);
-      continue;
-    }
-    const ByteClass k = kClasses[*p_];
-    if (k == kBlank) {
-      ++p_;
-      if (p_ < end_ && kClasses[*p_] == kBlank) p_ = skip_blanks(p_ + 1, end_);
-      space = true;
-      continue;
-    }
+  if (k <= kLineEnd) {
+    if (in_directive_) return next_from(p, false);
+    space = true;
     if (k == kLineEnd) {
-      ++p_;
       ++line_;
-      space = true;
       line_start_ = true;
-      if (in_directive_) {
+    }
+    ++p;
+    if (p == end) return next_from(p, space);
+    k = kClasses[*p];
+    if (k <= kLineEnd) {
+      int32_t lines = 0;
+      p = skip_space(p, end, false, lines);
+      if (lines != 0) {
+        line_ += lines;
+        line_start_ = true;
+      }
+      if (p == end) return next_from(p, space);
+      k = kClasses[*p];
+    }
+  }
+  if (k == kIdent) {
+    const Byte* const q = word_end(p + 1, end);
+    if (q != end && *q == '\\') [[unlikely]]
+      return next_from(p, space);
+    p_ = q;
+    tok_.kind = TokenKind::kIdentifier;
+    tok_.punct = 0;
+    tok_.space_before = space;
+    tok_.line = line_;
+    tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
+    line_start_ = false;
+    return tok_;
+  }
+  if (k == kDigit) {
+    // A number without an exponent's sign or a joined line in it.
+    const Byte* q = p + 1;
+    while (q != end && kNumberBytes[*q]) ++q;
+    if (q != end && (*q == '+' || *q == '-' || *q == '\\')) [[unlikely]]
+      return next_from(p, space);
+    p_ = q;
+    tok_.kind = TokenKind::kNumber;
+    tok_.punct = 0;
+    tok_.space_before = space;
+    tok_.line = line_;
+    tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
+    line_start_ = false;
+    return tok_;
+  }
+  if (k == kOther) {
+    p_ = p + 1;
+    tok_.kind = TokenKind::kPunct;
+    tok_.punct = static_cast<char>(*p);
+    tok_.space_before = space;
+    tok_.line = line_;
+    tok_.text = {reinterpret_cast<const char*>(p), 1};
+    line_start_ = false;
+    return tok_;
+  }
+  return next_from(p, space);
+}
+
+const Token& Lexer::next_from(const Byte* p, bool space) {
+  // The space before the token: blanks, line ends, comments, joined lines.
+  ByteClass k;
+  for (;;) {
+    if (p == end_) [[unlikely]] {
+      p_ = p;
+      if (!refill()) return finish(space);
+      p = p_;
+      continue;
+    }
+    k = kClasses[*p];
+    if (k >= kIdent) [[likely]]
+      break;
+    if (k <= kLineEnd) {
+      const bool directive = in_directive_;
+      int32_t lines = 0;
+      p = skip_space(p, end_, directive, lines);
+      space = true;
+      if (lines != 0) {
+        line_ += lines;
+        line_start_ = true;
+      }
+      if (directive && p != end_ && kClasses[*p] == kLineEnd) {
+        p_ = p + 1;
+        ++line_;
+        line_start_ = true;
         in_directive_ = false;
         tok_ = Token{TokenKind::kDirectiveEnd, true, {}, line_ - 1};
         return tok_;
       }
       continue;
     }
-    if (k == kSlash && end_ - p_ >= 2 && (p_[1] == '*' || p_[1] == '/')) {
-      if (p_[1] == '*') {
+    if (k == kSlash) {
+      if (end_ - p < 2 || (p[1] != '*' && p[1] != '/')) break;
+      p_ = p;
+      if (p[1] == '*') {
         skip_block_comment();
       } else {
         skip_line_comment();
       }
+      p = p_;
       space = true;
       continue;
     }
-    if (k == kBackslash) {
-      if (const size_t n = splice_at(p_)) {
-        p_ += n;
-        ++line_;
-        continue;
-      }
-    }
-    break;
+    // A backslash.
+    const size_t n = splice_at(p);
+    if (n == 0) break;
+    p += n;
+    ++line_;
   }
 
   tok_.space_before = space;
   tok_.line = line_;
+  tok_.punct = 0;
   const bool at_line_start = line_start_;
   line_start_ = false;
-  const Byte* const start = p_;
-  const ByteClass k = kClasses[*p_];
   if (k == kIdent) [[likely]] {
     tok_.kind = TokenKind::kIdentifier;
-    tok_.text = scan_word(false);
+    tok_.text = scan_word(p, false);
     return tok_;
   }
+  size_t n = 1;
   switch (k) {
     case kDigit:
       tok_.kind = TokenKind::kNumber;
-      tok_.text = scan_word(true);
+      tok_.text = scan_word(p, true);
       return tok_;
     case kDot:
-      if (end_ - p_ >= 2 && kClasses[p_[1]] == kDigit) {
+      if (end_ - p >= 2 && kClasses[p[1]] == kDigit) {
         tok_.kind = TokenKind::kNumber;
-        tok_.text = scan_word(true);
+        tok_.text = scan_word(p, true);
         return tok_;
       }
       break;
     case kHash:
       if (at_line_start && !in_directive_) {
-        ++p_;
+        p_ = p + 1;
         skip_inline_space();
         std::string_view word;
-        if (p_ < end_ && kClasses[*p_] == kIdent) word = scan_word(false);
+        if (p_ < end_ && kClasses[*p_] == kIdent) word = scan_word(p_, false);
         in_directive_ = true;
         tok_.kind = word == "define" ? TokenKind::kDefine : TokenKind::kDirective;
         tok_.text = word;
@@ -416,25 +515,28 @@ const Token& Lexer::next() {
       }
       break;
     case kQuote: {
-      const Byte q = *p_++;
-      while (p_ < end_ && *p_ != q && kClasses[*p_] != kLineEnd) {
-        if (*p_ == '\\' && end_ - p_ >= 2 && kClasses[p_[1]] != kLineEnd) ++p_;
-        ++p_;
+      const Byte* const start = p;
+      const Byte q = *p++;
+      while (p < end_ && *p != q && kClasses[*p] != kLineEnd) {
+        if (*p == '\\' && end_ - p >= 2 && kClasses[p[1]] != kLineEnd) ++p;
+        ++p;
       }
-      if (p_ < end_ && *p_ == q) ++p_;
+      if (p < end_ && *p == q) ++p;
+      p_ = p;
       tok_.kind = TokenKind::kString;
-      tok_.text = {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+      tok_.text = {reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)};
       return tok_;
     }
+    case kTwin:
+      if (end_ - p >= 2 && (p[1] == *p ? *p != '-' : *p == '-' && p[1] == '>')) n = 2;
+      break;
     default:
       break;
   }
-  size_t n = 1;
-  if ((*p_ == '<' || *p_ == '>') && end_ - p_ >= 2 && p_[1] == *p_) n = 2;
-  if (*p_ == '-' && end_ - p_ >= 2 && p_[1] == '>') n = 2;
-  p_ += n;
+  p_ = p + n;
   tok_.kind = TokenKind::kPunct;
-  tok_.text = {reinterpret_cast<const char*>(start), n};
+  if (n == 1) tok_.punct = static_cast<char>(*p);
+  tok_.text = {reinterpret_cast<const char*>(p), n};
   return tok_;
 }
 

@@ -32,8 +32,10 @@ struct Token {
   bool space_before = false;
   std::string_view text;
   int32_t line = 0;  // the physical line of the token's first byte
+  // The byte of a one-byte kPunct token, else 0 (no such token is a NUL).
+  char punct = 0;
 
-  bool is(char c) const { return kind == TokenKind::kPunct && text.size() == 1 && text[0] == c; }
+  bool is(char c) const { return c != 0 && punct == c; }
   bool is(std::string_view s) const { return kind == TokenKind::kPunct && text == s; }
 };
 
@@ -48,7 +50,10 @@ class Lexer {
 
  private:
   using Byte = unsigned char;
-  // The next window of the input, from p_ on; false at the end of the input.
+  // The token from p on, `space`: blanks or comments were passed before p.
+  const Token& next_from(const Byte* p, bool space);
+  // The next window of the input, from p_ on (the first window on the first
+  // call); false at the end of the input.
   bool refill();
   // The length of a backslash-newline at p (the backslash), or 0.
   size_t splice_at(const Byte* p) const;
@@ -58,8 +63,9 @@ class Lexer {
   // line end.
   bool skip_inline_space();
   // A run of identifier bytes (numbers: `number` adds '.' and exponent
-  // signs) from p_; joined lines inside it make a copy.
-  std::string_view scan_word(bool number);
+  // signs) from `start` on, which p_ is moved past; joined lines inside it
+  // make a copy.
+  std::string_view scan_word(const Byte* start, bool number);
   // The same once a joined line is found at p_ inside the word from start.
   std::string_view joined_word(const Byte* start, bool number);
   const Token& finish(bool space);
@@ -69,7 +75,7 @@ class Lexer {
   const Byte* p_ = nullptr;
   const Byte* end_ = nullptr;
   bool last_ = false;
-  bool started_ = false;
+  bool started_ = false;    // the first window is taken
   bool line_start_ = true;  // nothing but blanks since the last line end
   bool in_directive_ = false;
   int32_t line_ = 1;

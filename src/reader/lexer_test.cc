@@ -23,6 +23,9 @@ std::string lex_all(TextInput& in, Recorder& sink) {
   std::string out;
   for (;;) {
     const Token& t = lex.next();
+    // A one-byte punctuator, and only that, carries its byte.
+    const bool one_byte = t.kind == TokenKind::kPunct && t.text.size() == 1;
+    EXPECT_EQ(t.punct, one_byte ? t.text[0] : '\0') << t.text;
     if (t.kind == TokenKind::kEnd) break;
     if (!out.empty()) out += ' ';
     if (t.kind == TokenKind::kDirectiveEnd) {
@@ -65,6 +68,8 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       {"#", "#@1 $"},
       // Numbers, shifts, strings.
       {"0x1FUL 017 1e+5 .5 x<<2>>1", "0x1FUL@1 017@1 1e+5@1 .5@1 x@1 <<@1 2@1 >>@1 1@1"},
+      {"p->q-->r<-s>-t", "p@1 ->@1 q@1 -@1 ->@1 r@1 <@1 -@1 s@1 >@1 -@1 t@1"},
+      {"12\\\n34 0x1p-3;", "1234@1 0x1p-3@2 ;@2"},
       {"#include \"a/*b.h\"\nx", "#include@1 \"a/*b.h\"@1 $ x@2"},
       // Bytes from 0x80 are blanks; NUL ends a line.
       {"a\x82\xa0"
@@ -73,6 +78,32 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       {std::string_view("a\0b", 3), "a@1 b@2"},
   };
   for (const Case& c : cases) EXPECT_EQ(lex_all(c.text), c.tokens) << c.text;
+}
+
+// Runs of blanks (tabs, CRs, bytes from 0x80) and line ends of every length
+// and place against the sixteen-byte blocks the lexer reads them in: every
+// line end is counted, and in a directive the first one ends it.
+TEST(Lexer, LineEndsInRunsOfBlanksOfAnyLength) {
+  for (size_t lead = 0; lead < 16; ++lead) {
+    for (size_t run = 1; run < 40; ++run) {
+      for (size_t step : {1, 3, 17}) {
+        std::string blanks;
+        int lines = 0;
+        for (size_t i = 0; i < run; ++i) {
+          const bool end = i % step == step - 1;
+          blanks += end ? (i % 2 != 0 ? '\n' : '\0') : "\t\r \x81"[i % 4];
+          lines += end;
+        }
+        const std::string pad(lead, 'a');
+        const std::string last = "b@" + std::to_string(1 + lines);
+        EXPECT_EQ(lex_all(pad + "x" + blanks + "b"), pad + "x@1 " + last) << lead << " " << run;
+        if (lines == 0) continue;
+        // The directive ends at the first line end; the rest are counted on.
+        EXPECT_EQ(lex_all("#if " + pad + "x" + blanks + "b"), "#if@1 " + pad + "x@1 $ " + last)
+            << lead << " " << run;
+      }
+    }
+  }
 }
 
 TEST(Lexer, FunctionLikeMacroIsToldByTheSpaceBeforeTheParenthesis) {
