@@ -94,21 +94,22 @@ void make_end(LineEnd& end, std::string_view attr, std::string_view flag) {
   if (end.bytes.size() < LineEnd::kPadded) end.bytes.resize(LineEnd::kPadded, '\0');
 }
 
-// Reserves room for a line naming `prefix`, `head`, `joint` and `name` and
+// Reserves room for a line naming `prefix`, `head`, "_" when `joined`, and
+// `name`, and
 // writes "IoAdd(" and the name field: the name and a comma, padded to 12
 // columns, then the field's own comma.
 inline char* begin_line(TextOutput& out, const LineEnd& end, std::string_view prefix,
-                        std::string_view head, std::string_view joint, std::string_view name,
+                        std::string_view head, bool joined, std::string_view name,
                         long long index) {
-  char* p =
-      out.reserve(prefix.size() + head.size() + joint.size() + name.size() + end.size + kFixedRoom);
+  char* p = out.reserve(prefix.size() + head.size() + (joined ? 1 : 0) + name.size() + end.size +
+                        kFixedRoom);
   p = put_literal(p, "IoAdd(");
   char* const start = p;
   // The padding first: the name is written over it.
   std::memset(start, ' ', 16);
   p = put(p, prefix);
   p = put(p, head);
-  p = put(p, joint);
+  if (joined) *p++ = '_';
   p = put(p, name);
   if (index >= 0) [[unlikely]] {
     *p++ = '[';
@@ -161,9 +162,9 @@ inline void end_line(TextOutput& out, char* p, const LineEnd& end) {
   out.commit(p + end.size);
 }
 
-inline void hex_line(TextOutput& out, const LineEnd& end, const LineName& n, std::string_view joint,
+inline void hex_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
                      uint32_t address, uint32_t mask, int32_t width) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, n.index);
+  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, n.index);
   p = put_hex8(p, address);
   *p++ = ',';
   p = put_hex8(p, mask);
@@ -172,9 +173,9 @@ inline void hex_line(TextOutput& out, const LineEnd& end, const LineName& n, std
   end_line(out, p, end);
 }
 
-inline void fixed_line(TextOutput& out, const LineEnd& end, const LineName& n,
-                       std::string_view joint, uint32_t address, int bits) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, -1);
+inline void fixed_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
+                       uint32_t address, int bits) {
+  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, -1);
   p = put_hex8(p, address);
   if (bits == 32) {
     p = put_literal(p, ",0xffffffff,32");
@@ -186,9 +187,9 @@ inline void fixed_line(TextOutput& out, const LineEnd& end, const LineName& n,
   end_line(out, p, end);
 }
 
-inline void binary_line(TextOutput& out, const LineEnd& end, const LineName& n,
-                        std::string_view joint, uint32_t address, uint32_t mask, int32_t width) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joint, n.tail, n.index);
+inline void binary_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
+                        uint32_t address, uint32_t mask, int32_t width) {
+  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, n.index);
   p = put_hex8(p, address);
   p = put_literal(p, ",0n");
   p = put_binary_mask(p, mask);
@@ -206,18 +207,16 @@ IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view
 }
 
 void IoWriter::line(const RegisterLine& l) {
-  // Padded, so that no copy of it reads past its end.
-  static constexpr char kJoint[16] = "_";
-  const std::string_view joint(kJoint, l.name.joined ? 1 : 0);
+  const bool joined = l.name.joined;
   switch (l.form) {
     case LineForm::kHexMask:
-      hex_line(out_, port_end_, l.name, joint, l.address, l.mask, l.width);
+      hex_line(out_, port_end_, l.name, joined, l.address, l.mask, l.width);
       break;
     case LineForm::kBinaryMask:
-      binary_line(out_, bit_end_, l.name, joint, l.address, l.mask, l.width);
+      binary_line(out_, bit_end_, l.name, joined, l.address, l.mask, l.width);
       break;
     case LineForm::kFixedMask:
-      fixed_line(out_, port_end_, l.name, joint, l.address, l.width);
+      fixed_line(out_, port_end_, l.name, joined, l.address, l.width);
       break;
   }
   stopped_ = out_.failed();
