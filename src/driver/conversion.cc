@@ -173,7 +173,7 @@ void read_and_lay_out(Run& run, Declarations& model, bool keep_model) {
     run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
     LayOutPass pass(model, {run.int_width, run.max_align, run.pointer_width}, run.tables, warn_run);
     LayOutAsRead as_read(pass);
-    read_declarations(*run.input, sink, model, {run.int_width, &as_read});
+    read_declarations(*run.input, sink, model, {run.int_width, &as_read, &run.tables.names()});
     if (run.abort_run) return;
     LayOutResult result = pass.finish();
     report_layout_result(run, result);

@@ -71,7 +71,7 @@ void lay_out_typedef(LayOutState& s, const Typedef& td) {
   if (!td.type.word.empty() || record < 0) return;
   Tables& t = s.t;
   TypeEntry& e = t.cur_type();
-  e.tag = t.intern(s.d.text(td.name));
+  e.tag = table_name(s, td.name);
   e.member_index = record;
   s.typedef_tag_of[static_cast<size_t>(index)] = e.tag;
   advance_type(s);
@@ -85,12 +85,12 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
   Tables& t = s.t;
   AddressRecord& a = t.cur_address();
   a = AddressRecord{};
-  a.name = t.intern(s.d.text(p.name));
+  a.name = table_name(s, p.name);
   a.address = p.address;
   switch (p.type.base) {
     case BaseType::kStruct:
     case BaseType::kUnion:
-      a.tag = t.intern(s.d.text(p.type.word));
+      a.tag = table_name(s, p.type.word);
       if (p.type.word.empty() && p.type.aggregate >= 0) {
         a.tag = s.typedef_tag_of[static_cast<size_t>(p.type.aggregate)];
       }

@@ -35,7 +35,7 @@ void lay_out_pointer(LayOutState& s, const Member& m, int32_t& offset) {
   c.width = s.target.pointer_width;
   c.mask = full_mask(c.width);
   c.count = 1;
-  c.name = t.intern(s.d.text(m.name));
+  c.name = table_name(s, m.name);
   if (m.dim_count > 0) {
     int32_t* dims = t.cur_dims();
     for (int32_t k = 0; k < m.dim_count; ++k) {
@@ -61,7 +61,7 @@ void lay_out_reference(LayOutState& s, const Member& m, int32_t target, int32_t&
   const int32_t align = int32_t{1} << type.align_log2;
   if (align > s.body_align) s.body_align = align;
   c.offset = align_up(offset, align);
-  c.name = t.intern(s.d.text(m.name));
+  c.name = table_name(s, m.name);
   if (m.dim_count > 0) {
     int32_t* dims = t.cur_dims();
     for (int32_t k = 0; k < m.dim_count && k < 4; ++k) {
@@ -109,7 +109,7 @@ void close_body(LayOutState& s, const Aggregate& a, const Member& m, int32_t agg
     s.nested_union_pending = false;
   }
   ++s.named_closings;
-  t.extra_at(agg).instance_name = t.intern(name);
+  t.extra_at(agg).instance_name = table_name(s, m.name);
   if (m.dim_count > 0) {
     int32_t* dims = t.dims_at(agg);
     for (int32_t k = 0; k < m.dim_count && k < 4; ++k) {
@@ -204,7 +204,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
     reference = true;
     lay_out_pointer(s, m, offset);
   } else if (m.defines_body && index >= 0) {
-    if (!m.type.word.empty() && !add_type(s, t.intern(s.d.text(m.type.word)), kind)) return;
+    if (!m.type.word.empty() && !add_type(s, table_name(s, m.type.word), kind)) return;
     if (s.depth < kMaxDepth) lay_out_body(s, index, m, offset);
   } else {
     int32_t target = -1;
@@ -212,7 +212,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
       const int32_t known = t.find_tag(s.d.text(m.type.word));
       if (known >= 0) {
         target = t.type(known).member_index;
-      } else if (!add_type(s, t.intern(s.d.text(m.type.word)), kind)) {
+      } else if (!add_type(s, table_name(s, m.type.word), kind)) {
         return;
       }
     } else if (index >= 0) {

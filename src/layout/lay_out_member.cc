@@ -167,7 +167,7 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
   const int32_t bit_width = m.bit_width;
   if (!m.name.empty()) {
     const std::string_view name = s.d.text(m.name);
-    c.name = t.intern(name);
+    c.name = table_name(s, m.name);
     if (bit_field) place_bit_field(s, c, bit_width, prev.bits_used);
     // A half of a register: a member (not a bit field) named H, L, A or B
     // in a struct view of a union. Anywhere else such a name is an ordinary one.
@@ -279,20 +279,6 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     return;
   }
   advance_member(s, m.line);
-}
-
-uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
-  const int64_t bits = unit_width == 8 ? 8 : unit_width == 16 ? 16 : 32;
-  if (shift >= bits || n <= 0) return 0;
-  // Bit positions of the run, from the unit's top bit downwards, clipped to
-  // the unit.
-  int64_t hi = bits - 1 - shift;
-  int64_t lo = hi - n + 1;
-  if (hi > bits - 1) hi = bits - 1;
-  if (lo < 0) lo = 0;
-  if (hi < lo) return 0;
-  const uint64_t mask = ((uint64_t{1} << (hi - lo + 1)) - 1) << lo;
-  return static_cast<uint32_t>(mask);
 }
 
 }  // namespace iodef

@@ -71,6 +71,13 @@ struct LayOutState {
   std::vector<NameRef> typedef_tag_of;
 };
 
+// A name of the model as a name of the tables: the same reference when the
+// model keeps its names in the tables' arena, else a copy stored there.
+inline NameRef table_name(LayOutState& s, NameRef r) {
+  if (s.d.shared_names == &s.t.names()) return r;
+  return s.t.intern(s.d.text(r));
+}
+
 // Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
 // kNotKeyword (read as int).
 int32_t code_of(const TypeRef& type, int32_t int_width);
@@ -109,7 +116,19 @@ inline uint32_t full_mask(int32_t width) {
 
 // The mask of n bits starting `shift` bits below the top bit of a unit of
 // `unit_width` bits (8, 16, otherwise 32), clipped to the unit.
-uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width);
+inline uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
+  const int64_t bits = unit_width == 8 ? 8 : unit_width == 16 ? 16 : 32;
+  if (shift >= bits || n <= 0) return 0;
+  // Bit positions of the run, from the unit's top bit downwards, clipped to
+  // the unit.
+  int64_t hi = bits - 1 - shift;
+  int64_t lo = hi - n + 1;
+  if (hi > bits - 1) hi = bits - 1;
+  if (lo < 0) lo = 0;
+  if (hi < lo) return 0;
+  const uint64_t mask = ((uint64_t{1} << (hi - lo + 1)) - 1) << lo;
+  return static_cast<uint32_t>(mask);
+}
 
 }  // namespace iodef
 

@@ -155,6 +155,10 @@ struct Item {
 
 struct Declarations {
   NameArena names;
+  // When set, the names are kept there instead of in `names`: the tables'
+  // arena, when each declaration is laid out as it is read, so that a name
+  // is stored once for the model and the tables.
+  const NameArena* shared_names = nullptr;
   std::vector<Item> items;
   std::vector<Aggregate> aggregates;  // in the order their "{" is read
   std::vector<Member> members;        // each aggregate's members together, in order
@@ -163,7 +167,9 @@ struct Declarations {
   std::vector<Macro> macros;
   std::vector<Placement> placements;
 
-  std::string_view text(NameRef r) const { return names.text(r); }
+  std::string_view text(NameRef r) const {
+    return (shared_names != nullptr ? *shared_names : names).text(r);
+  }
 };
 
 }  // namespace iodef

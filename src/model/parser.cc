@@ -189,7 +189,12 @@ struct VectorCursor {
 class Parser {
  public:
   Parser(TextInput& input, ParseSink& sink, Declarations& out, const ParseOptions& options)
-      : lex_(input, sink), sink_(sink), d_(out), opt_(options) {
+      : lex_(input, sink),
+        sink_(sink),
+        d_(out),
+        opt_(options),
+        names_(options.names != nullptr ? *options.names : out.names) {
+    if (options.names != nullptr) out.shared_names = options.names;
     scratch_.resize(kMaxNesting + 2);
   }
 
@@ -227,8 +232,10 @@ class Parser {
   int32_t parse_body(bool is_union, NameRef tag, std::string_view tag_text, int32_t line);
   TypeRef resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const;
   enum Outcome { kKeep, kDrop, kAbandon };
+  // `plain_name`: an identifier at the start is known to be no type word
+  // (the specifiers stopped at it).
   Outcome parse_declarator(const Specifiers& s, const TypeRef& type, uint8_t base_pointers,
-                           const std::vector<int32_t>& base_dims, Member& m);
+                           const std::vector<int32_t>& base_dims, Member& m, bool plain_name);
   void skip_balanced(char open, char close);
   void recover();
 
@@ -271,6 +278,7 @@ class Parser {
   ParseSink& sink_;
   Declarations& d_;
   ParseOptions opt_;
+  NameArena& names_;  // where the model's names go
   // The current token: the lexer's own, valid until the next advance().
   const Token* tok_ = &kEndToken;
   bool stop_ = false;
@@ -476,11 +484,11 @@ void Parser::parse_define(int32_t line) {
     if (d_.macros.size() >= static_cast<size_t>(kTableCapacity)) return;
     values_.insert_or_assign(name, r.value);
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
-    d_.macros.push_back({d_.names.intern(name), r.value, line});
+    d_.macros.push_back({names_.intern(name), r.value, line});
     return;
   }
   if (!count(address_count_, line, TableKind::kAddresses)) return;
-  p.name = d_.names.intern(name);
+  p.name = names_.intern(name);
   p.line = line;
   auto [first, fresh] = placement_lines_.try_emplace(name, line);
   if (!fresh) warning(line, WarningKind::kDuplicateName, name, std::to_string(first->second));
@@ -748,7 +756,8 @@ bool Parser::constant_in_declaration(int32_t& value) {
     if (too_large) number_too_large(tok_->line, tok_->text, number);
     advance();
     r.value = number;
-    r = eval_binary_after(c, st, r, 0);
+    char op = 0;
+    if (binary_level(*tok_, op) >= 0) r = eval_binary_after(c, st, r, 0);
   } else {
     r = eval(c, st);
   }
@@ -792,7 +801,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         s.typedef_index = it->second;
       } else {
         s.has_unknown = true;
-        s.unknown = d_.names.intern(t.text);
+        s.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
       c.next();
@@ -852,7 +861,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
   std::string tag_text;
   if (c.cur().kind == TokenKind::kIdentifier) {
     tag_text = c.cur().text;
-    tag = d_.names.intern(tag_text);
+    tag = names_.intern(tag_text);
     c.next();
   }
   s.has_tag = true;
@@ -1023,12 +1032,15 @@ void Parser::recover() {
 // problem stopped the run.
 Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& type,
                                          uint8_t base_pointers,
-                                         const std::vector<int32_t>& base_dims, Member& m) {
+                                         const std::vector<int32_t>& base_dims, Member& m,
+                                         bool plain_name) {
   m = Member{};
   m.type = type;
   m.line = tok_->line;
   int declared_pointers = 0;
-  for (;;) {
+  // Mostly the name comes first: no look-up of it among the type words again.
+  const bool at_name = plain_name && tok_->kind == TokenKind::kIdentifier;
+  for (; !at_name;) {
     if (tok_->is('*')) {
       ++declared_pointers;
       advance();
@@ -1045,7 +1057,7 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     keep = false;
   }
   if (tok_->kind == TokenKind::kIdentifier) {
-    m.name = d_.names.intern(tok_->text);
+    m.name = names_.intern(tok_->text);
     m.line = tok_->line;
     advance();
   }
@@ -1179,9 +1191,12 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   }
 
   bool body_pending = s.defines_body;
+  // The specifiers stop at an identifier only when it is no type word.
+  bool plain_name = true;
   for (;;) {
     Member m;
-    const Outcome outcome = parse_declarator(s, type, base_pointers, base_dims, m);
+    const Outcome outcome = parse_declarator(s, type, base_pointers, base_dims, m, plain_name);
+    plain_name = false;
     if (outcome == kAbandon) return;
     if (outcome == kKeep) {
       if (s.is_typedef) {

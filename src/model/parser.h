@@ -31,6 +31,11 @@ struct ParseOptions {
   // declaration, and the items themselves, are dropped once told of, so
   // that a large header is never held twice (as a model and as tables).
   ItemSink* items = nullptr;
+  // When set, names are stored in this arena instead of the model's own
+  // (Declarations::shared_names): the tables' arena, so that the layout
+  // takes each name as it is instead of storing it a second time. It must
+  // outlive the model.
+  NameArena* names = nullptr;
 };
 
 // Reads the whole input into `out` (which starts empty). Returns false when

@@ -36,7 +36,7 @@ class NameArena {
       const uint64_t pos = next_;
       char* p = slots_[pos >> kSlotBits] + (pos & kSlotMask);
       *p = static_cast<char>(n);
-      std::memcpy(p + 1, s.data(), n);
+      copy_short(p + 1, s.data(), n);
       next_ += 1 + n;
       return NameRef{static_cast<uint32_t>(pos)};
     }
@@ -60,6 +60,30 @@ class NameArena {
   static constexpr int kSlotBits = 20;
   static constexpr uint32_t kSlotMask = (uint32_t{1} << kSlotBits) - 1;
   static constexpr unsigned char kLongName = 255;
+
+  // Copies n bytes (1 <= n < 255): names of up to 16 bytes, most of them,
+  // by two loads that overlap, without a call.
+  static void copy_short(char* to, const char* from, uint64_t n) {
+    if (n >= 8 && n <= 16) {
+      uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
 
   // intern() for the empty name, a long one, or one that starts a block.
   NameRef intern_in_new_block(std::string_view s);

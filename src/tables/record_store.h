@@ -105,11 +105,13 @@ class RecordStore {
       }
       T* first = &chunks_[c][k];
       if (cleared_is_zero()) {
-        std::memset(static_cast<void*>(first), 0, n * sizeof(T));
+        // Memory no record has used yet is as the system gave it: zeroed.
+        if (ready_ < fresh_from_) std::memset(static_cast<void*>(first), 0, n * sizeof(T));
       } else {
         for (size_t j = 0; j < n; ++j) new (first + j) T{};
       }
       ready_ += static_cast<int32_t>(n);
+      fresh_from_ = std::max(fresh_from_, ready_);
     }
     size_ = i + 1;
   }
@@ -121,8 +123,11 @@ class RecordStore {
 
   static inline const T kCleared{};
   std::vector<T*> chunks_;
-  int32_t size_ = 0;    // records [0, size_) may have been written
-  int32_t ready_ = 0;   // records [0, ready_) are initialised (ready_ >= size_)
+  int32_t size_ = 0;   // records [0, size_) may have been written
+  int32_t ready_ = 0;  // records [0, ready_) are initialised (ready_ >= size_)
+  // Records from here on were never initialised since their chunks were
+  // made, so their bytes are still the zeroes the system gave them.
+  int32_t fresh_from_ = 0;
   size_t present_ = 0;  // bytes of the first chunk made present
 };
 

@@ -80,7 +80,11 @@ class MemberRecord {
       return;
     }
     const unsigned low = static_cast<unsigned>(__builtin_ctz(m));
-    const unsigned len = static_cast<unsigned>(__builtin_popcount(m));
+    // The bits set, counted in the register (the build has no popcount
+    // instruction, and the library call costs more than this).
+    uint32_t len = m - ((m >> 1) & 0x55555555u);
+    len = (len & 0x33333333u) + ((len >> 2) & 0x33333333u);
+    len = (((len + (len >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24;
     top_run_ = static_cast<uint16_t>(len << 5 | low);
   }
 
@@ -228,6 +232,10 @@ class Tables {
   // Names: stored once, read as views into the arena.
   NameRef intern(std::string_view s) { return names_.intern(s); }
   std::string_view text(NameRef r) const { return names_.text(r); }
+  // The arena itself, for a model that keeps its names there (the parser's
+  // ParseOptions::names).
+  NameArena& names() { return names_; }
+  const NameArena& names() const { return names_; }
 
   // First kept type entry (index below index_i) whose tag is `tag`, or -1.
   int32_t find_tag(std::string_view tag) const;
