@@ -208,6 +208,8 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
   std::unordered_map<int32_t, int32_t> to_come;
   if (options.lines) to_come = blocks_of_aggregates(t);
   std::unordered_map<int32_t, BlockStamp> stamps;
+  // Stamps no longer needed, kept with their storage for the next ones.
+  std::vector<BlockStamp> spare;
   std::unordered_map<int32_t, bool> walked;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
@@ -260,7 +262,12 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
         BlockStamp* s = nullptr;
         bool& before = walked[first];
         if (more > 0 && before && options.stamps) {
-          s = &stamps[first];
+          auto [at, added] = stamps.try_emplace(first);
+          if (added && !spare.empty()) {
+            at->second = std::move(spare.back());
+            spare.pop_back();
+          }
+          s = &at->second;
           s->start(base);
         }
         before = true;
@@ -279,7 +286,12 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
           s->finish(exit, w.records.version());
         }
       }
-      if (more <= 0) stamps.erase(first);
+      if (more <= 0) {
+        if (const auto done = stamps.find(first); done != stamps.end()) {
+          spare.push_back(std::move(done->second));
+          stamps.erase(done);
+        }
+      }
     }
     sink.block_end();
   }
