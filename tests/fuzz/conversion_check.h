@@ -14,7 +14,9 @@
 // successful one says nothing; every question follows its message; Yes to a
 // question, like a full table, stops the run with an empty output; the output
 // is closed exactly once and holds only whole, well-formed IoAdd lines; the
-// same input converted twice in a row gives the same run.
+// same input converted twice in a row gives the same run; the register list
+// is the same whether blocks of an aggregate placed again are told from the
+// lines kept of the one before or walked.
 #ifndef IODEFCONV_TESTS_FUZZ_CONVERSION_CHECK_H_
 #define IODEFCONV_TESTS_FUZZ_CONVERSION_CHECK_H_
 
@@ -29,6 +31,7 @@
 #include "driver/messages.h"
 #include "driver/run.h"
 #include "driver/text_file.h"
+#include "layout/walk.h"
 
 namespace iodef::fuzz {
 
@@ -207,6 +210,49 @@ inline std::string convert_and_check(Run& run, FuzzMessages& messages, const Run
   return {};
 }
 
+// A fingerprint of the register list: its blocks and lines, every field,
+// up to a cap of lines (a small header can place millions).
+class ListPrint : public RegisterSink {
+ public:
+  IODEF_FUZZ_NO_COVERAGE void block_begin(const RegisterBlock& b) override {
+    mix(b.name);
+    mix(b.address);
+  }
+  IODEF_FUZZ_NO_COVERAGE void line(const RegisterLine& l) override {
+    mix(l.name.text());
+    mix(l.address);
+    mix(l.mask);
+    mix(static_cast<uint32_t>(l.width));
+    mix(static_cast<uint32_t>(l.form) << 8 | static_cast<uint32_t>(l.kind));
+    mix(static_cast<uint32_t>(l.source_line));
+    if (++lines_ >= 200000) stopped_ = true;
+  }
+  uint64_t hash() const { return hash_; }
+  uint64_t lines() const { return lines_; }
+
+ private:
+  IODEF_FUZZ_NO_COVERAGE void mix(std::string_view s) {
+    for (char c : s) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    hash_ = (hash_ ^ 0xff) * 0x100000001b3ull;
+  }
+  IODEF_FUZZ_NO_COVERAGE void mix(uint32_t v) {
+    for (int i = 0; i < 4; ++i) hash_ = (hash_ ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+  }
+  uint64_t hash_ = 0xcbf29ce484222325ull;
+  uint64_t lines_ = 0;
+};
+
+// The run's tables walked with and without blocks told again.
+IODEF_FUZZ_NO_COVERAGE inline bool same_list_stamped(const Tables& tables) {
+  ListPrint stamped;
+  walk_definitions(tables, stamped);
+  ListPrint walked;
+  WalkOptions every_block;
+  every_block.stamps = false;
+  walk_definitions(tables, walked, every_block);
+  return stamped.hash() == walked.hash() && stamped.lines() == walked.lines();
+}
+
 // The whole check of one fuzz input (see the top of this file).
 inline std::string check_input(Run& run, FuzzMessages& messages, std::string_view input) {
   if (input.empty()) return {};
@@ -225,7 +271,9 @@ inline std::string check_input(Run& run, FuzzMessages& messages, std::string_vie
 
   Outcome first;
   std::string problem = convert_and_check(run, messages, options, answers, header, first);
-  if (!problem.empty() || !(control & 4)) return problem;
+  if (!problem.empty()) return problem;
+  if (!same_list_stamped(run.tables)) return "blocks told again differ from blocks walked";
+  if (!(control & 4)) return problem;
   Outcome second;
   problem = convert_and_check(run, messages, options, answers, header, second);
   if (!problem.empty()) return "second run: " + problem;
