@@ -7,7 +7,8 @@
 // name the halves take). A block's lines can stand for another block of the
 // same aggregate when
 //   - its walk changed no record, and no record has changed since;
-//   - the next block starts from the same state;
+//   - the next block starts from the same state, as far as the walk read
+//     that state before setting it;
 //   - the definition's name played no part in them other than as the head
 //     of a line's name or as the name the halves take: no union register
 //     of the block is named like either definition.

@@ -184,9 +184,9 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
 
 }  // namespace
 
-// How many of the definitions from `from` on place a block of each
-// aggregate: a block's lines are kept only while another definition of its
-// aggregate is still to come.
+namespace {
+// How many definitions place a block of each aggregate: a block's lines
+// are kept only while another definition of its aggregate is still to come.
 std::unordered_map<int32_t, int32_t> blocks_of_aggregates(const Tables& t) {
   std::unordered_map<int32_t, int32_t> count;
   for (int32_t i = 0; i < t.index_d; ++i) {
@@ -197,6 +197,7 @@ std::unordered_map<int32_t, int32_t> blocks_of_aggregates(const Tables& t) {
   }
   return count;
 }
+}  // namespace
 
 uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
   WalkState w(t, sink);
