@@ -185,17 +185,22 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
 }  // namespace
 
 namespace {
-// How many definitions place a block of each aggregate: a block's lines
-// are kept only while another definition of its aggregate is still to come.
-std::unordered_map<int32_t, int32_t> blocks_of_aggregates(const Tables& t) {
-  std::unordered_map<int32_t, int32_t> count;
+// Each aggregate placed by the definitions: how many of its blocks are
+// still to come, and whether one has been walked.
+struct Placements {
+  int32_t to_come = 0;
+  bool walked = false;
+};
+
+std::unordered_map<int32_t, Placements> placements_of_aggregates(const Tables& t) {
+  std::unordered_map<int32_t, Placements> placed;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;
     const int32_t e = t.find_tag(t.text(a.tag));
-    if (e >= 0) ++count[t.type(e).member_index];
+    if (e >= 0) ++placed[t.type(e).member_index].to_come;
   }
-  return count;
+  return placed;
 }
 }  // namespace
 
@@ -206,12 +211,11 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
   // aggregate mostly changes records (the halves' grouping, the marks of
   // aggregates met through a member), so its lines are not kept: the
   // second walk's are.
-  std::unordered_map<int32_t, int32_t> to_come;
-  if (options.lines) to_come = blocks_of_aggregates(t);
+  std::unordered_map<int32_t, Placements> placed;
+  if (options.lines) placed = placements_of_aggregates(t);
   std::unordered_map<int32_t, BlockStamp> stamps;
   // Stamps no longer needed, kept with their storage for the next ones.
   std::vector<BlockStamp> spare;
-  std::unordered_map<int32_t, bool> walked;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
@@ -239,14 +243,14 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
       const MemberRecord& agg = w.records.member(first);
       const bool body = is_body_aggregate(w.records, first);
       const uint32_t base = a.address - (body ? static_cast<uint32_t>(agg.offset) : 0u);
-      int32_t& more = to_come[first];
-      --more;
+      Placements& aggregate = placed[first];
+      const int32_t more = --aggregate.to_come;
+      w.definition = block.name;
       const auto kept = stamps.find(first);
       if (kept != stamps.end() && kept->second.version() == w.records.version() &&
           kept->second.fits(block.name, w.pair_toggle, w.view_prefix)) {
         // The block reads as the last one of its aggregate: its lines again.
         const BlockStamp& s = kept->second;
-        w.definition = block.name;
         w.lines += s.tell(sink, base, block.name);
         if (options.stamped != nullptr) ++*options.stamped;
         const BlockStamp::Edge& exit = s.exit();
@@ -256,13 +260,11 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
           w.view_prefix.assign(w.view_from_definition ? block.name : exit.view_prefix);
         }
       } else {
-        w.definition = block.name;
         w.view_from_definition = false;
         w.toggle_set = false;
         w.view_set = false;
         BlockStamp* s = nullptr;
-        bool& before = walked[first];
-        if (more > 0 && before && options.stamps) {
+        if (more > 0 && aggregate.walked && options.stamps) {
           auto [at, added] = stamps.try_emplace(first);
           if (added && !spare.empty()) {
             at->second = std::move(spare.back());
@@ -271,7 +273,7 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
           s = &at->second;
           s->start(base);
         }
-        before = true;
+        aggregate.walked = true;
         const uint64_t version = w.records.version();
         w.stamp = s;
         walk_block(w, base, first, kNoParent);

@@ -356,6 +356,19 @@ const Token& Lexer::finish(bool space) {
   return tok_;
 }
 
+// A token of next()'s short path: the bytes [p, q), p_ moved past them. A
+// punctuator (one byte) carries its byte.
+inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte* q, bool space) {
+  p_ = q;
+  tok_.kind = kind;
+  tok_.punct = kind == TokenKind::kPunct ? static_cast<char>(*p) : 0;
+  tok_.space_before = space;
+  tok_.line = line_;
+  tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
+  line_start_ = false;
+  return tok_;
+}
+
 const Token& Lexer::next() {
   // The usual cases first, with nothing saved across a call: blanks and
   // line ends (outside a directive), then an identifier or a one-byte
@@ -391,14 +404,7 @@ const Token& Lexer::next() {
     const Byte* const q = word_end(p + 1, end);
     if (q != end && *q == '\\') [[unlikely]]
       return next_from(p, space);
-    p_ = q;
-    tok_.kind = TokenKind::kIdentifier;
-    tok_.punct = 0;
-    tok_.space_before = space;
-    tok_.line = line_;
-    tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
-    line_start_ = false;
-    return tok_;
+    return short_token(TokenKind::kIdentifier, p, q, space);
   }
   if (k == kDigit) {
     // A number without an exponent's sign or a joined line in it.
@@ -406,24 +412,10 @@ const Token& Lexer::next() {
     while (q != end && kNumberBytes[*q]) ++q;
     if (q != end && (*q == '+' || *q == '-' || *q == '\\')) [[unlikely]]
       return next_from(p, space);
-    p_ = q;
-    tok_.kind = TokenKind::kNumber;
-    tok_.punct = 0;
-    tok_.space_before = space;
-    tok_.line = line_;
-    tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
-    line_start_ = false;
-    return tok_;
+    return short_token(TokenKind::kNumber, p, q, space);
   }
   if (k == kOther) {
-    p_ = p + 1;
-    tok_.kind = TokenKind::kPunct;
-    tok_.punct = static_cast<char>(*p);
-    tok_.space_before = space;
-    tok_.line = line_;
-    tok_.text = {reinterpret_cast<const char*>(p), 1};
-    line_start_ = false;
-    return tok_;
+    return short_token(TokenKind::kPunct, p, p + 1, space);
   }
   return next_from(p, space);
 }

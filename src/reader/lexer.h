@@ -52,6 +52,7 @@ class Lexer {
   using Byte = unsigned char;
   // The token from p on, `space`: blanks or comments were passed before p.
   const Token& next_from(const Byte* p, bool space);
+  const Token& short_token(TokenKind kind, const Byte* p, const Byte* q, bool space);
   // The next window of the input, from p_ on (the first window on the first
   // call); false at the end of the input.
   bool refill();
