@@ -211,7 +211,9 @@ inline std::string convert_and_check(Run& run, FuzzMessages& messages, const Run
 }
 
 // A fingerprint of the register list: its blocks and lines, every field,
-// up to a cap of lines (a small header can place millions).
+// up to about twice the lines the output cap lets through (a small header
+// can place millions, and the walk after the cap is what the run's own
+// output never reached).
 class ListPrint : public RegisterSink {
  public:
   IODEF_FUZZ_NO_COVERAGE void block_begin(const RegisterBlock& b) override {
@@ -225,7 +227,7 @@ class ListPrint : public RegisterSink {
     mix(static_cast<uint32_t>(l.width));
     mix(static_cast<uint32_t>(l.form) << 8 | static_cast<uint32_t>(l.kind));
     mix(static_cast<uint32_t>(l.source_line));
-    if (++lines_ >= 200000) stopped_ = true;
+    if (++lines_ >= kOutputCap / 32) stopped_ = true;
   }
   uint64_t hash() const { return hash_; }
   uint64_t lines() const { return lines_; }
