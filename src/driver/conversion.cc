@@ -91,6 +91,10 @@ bool parse_and_write(Run& run, ByteSource& input, ByteSink& output, const FileNa
         report_file_problem(run, names.input, kTextCannotRead, input.failure());
         reported = true;
       } else {
+        // The input's window is not read again: its memory goes back before
+        // the writer needs its own.
+        run.input = nullptr;
+        in.reset();
         // The checks read the blocks of the register list the writer walks.
         BlockRanges blocks;
         const uint64_t lines = write_definitions(run, run.warnings.enabled ? &blocks : nullptr);
@@ -147,6 +151,24 @@ void report_layout_result(Run& run, LayOutResult& result) {
   }
 }
 
+// The member table's final size, guessed from the share of the input read
+// so far: a header's declarations are spread evenly enough over it that the
+// guess tells whether the last chunk of records will be mostly empty.
+class InputFill : public FillEstimate {
+ public:
+  explicit InputFill(const TextInput& in) : in_(in), size_(in.source_size()) {}
+  int64_t records(int32_t so_far) const override {
+    const uint64_t read = in_.bytes_read();
+    if (size_ <= 0 || read == 0) return -1;
+    return static_cast<int64_t>(static_cast<uint64_t>(so_far) * static_cast<uint64_t>(size_) /
+                                read);
+  }
+
+ private:
+  const TextInput& in_;
+  int64_t size_;
+};
+
 // Lays each item out as the parser hands it over.
 class LayOutAsRead : public ItemSink {
  public:
@@ -173,6 +195,12 @@ void read_and_lay_out(Run& run, Declarations& model, bool keep_model) {
     run.pointer_width = choose_pointer_width(model, run.int_width, run.pointer_option);
     LayOutPass pass(model, {run.int_width, run.max_align, run.pointer_width}, run.tables, warn_run);
     LayOutAsRead as_read(pass);
+    const InputFill fill(*run.input);
+    run.tables.estimate_members(&fill);
+    struct Forget {
+      Tables& t;
+      ~Forget() { t.estimate_members(nullptr); }
+    } forget{run.tables};
     read_declarations(*run.input, sink, model, {run.int_width, &as_read, &run.tables.names()});
     if (run.abort_run) return;
     LayOutResult result = pass.finish();

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -114,6 +116,17 @@ long MemorySource::read(char* buf, size_t n) {
 
 FileSource::~FileSource() {
   if (f_ && owned_) std::fclose(f_);
+}
+
+int64_t FileSource::size() const {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_fstat64(_fileno(f_), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+#else
+  struct stat st;
+  if (fstat(fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+#endif
+  return static_cast<int64_t>(st.st_size);
 }
 
 long FileSource::read(char* buf, size_t n) {
@@ -525,6 +538,7 @@ TextInput::Window TextInput::fill(size_t exposed) {
       source_done_ = true;
       continue;
     }
+    bytes_read_ += static_cast<uint64_t>(got);
     // A 0x1A ends the input: nothing after it is read.
     char* const read_at = buf_.get() + len_;
     if (const void* mark = std::memchr(read_at, '\x1a', static_cast<size_t>(got))) {

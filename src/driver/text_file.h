@@ -33,6 +33,9 @@ class ByteSource {
     (void)bytes;
     return false;
   }
+  // The bytes the source holds, when it can tell before they are read (a
+  // regular file); -1 otherwise.
+  virtual int64_t size() const { return -1; }
 };
 
 // Raw bytes out. The calls return false on an error.
@@ -87,6 +90,7 @@ class FileSource : public ByteSource {
   ~FileSource() override;
   long read(char* buf, size_t n) override;
   std::string failure() const override { return failure_; }
+  int64_t size() const override;
   std::FILE* file() const { return f_; }
 
  private:
@@ -206,6 +210,10 @@ class TextInput {
   // end are the usual end mark and do not count); the line that holds it,
   // counted from 1, or 0 when the input did not stop early.
   int32_t stopped_at_line() const { return stop_line_; }
+  // How far reading has come: the bytes read from the source so far, and
+  // the source's size (-1 when it cannot tell).
+  uint64_t bytes_read() const { return bytes_read_; }
+  int64_t source_size() const { return src_.size(); }
 
  private:
   Window fill(size_t exposed);
@@ -223,6 +231,7 @@ class TextInput {
   size_t len_ = 0;             // bytes read into buf_; those past the window are kept
   int32_t lines_dropped_ = 0;  // line ends in the bytes no longer in buf_
   int32_t stop_line_ = 0;
+  uint64_t bytes_read_ = 0;
 };
 
 // The output: whole lines, each ended with CR LF, through a buffer.

@@ -92,6 +92,29 @@ TEST(TextInput, WindowsEndAfterALineEnd) {
   EXPECT_TRUE(w.last);
 }
 
+// How far reading has come, for the guess of the tables' size: the bytes
+// read so far, and the size of a regular file (not known of a stream).
+TEST(TextInput, CountsTheBytesReadOfAFileOfKnownSize) {
+  const testing::TempDir dir;
+  const std::string raw = "ab\ncd\n" + std::string(100, 'x') + "\ny";
+  std::unique_ptr<FileSource> src = open_input_file(dir.write("in.h", raw));
+  ASSERT_TRUE(src);
+  TextInput in(*src, 4);
+  EXPECT_EQ(in.source_size(), static_cast<int64_t>(raw.size()));
+  EXPECT_EQ(in.bytes_read(), 0u);
+  TextInput::Window w = in.window();
+  EXPECT_EQ(in.bytes_read(), 4u);  // one buffer of 4 bytes holds the first line
+  while (!w.last) w = in.advance(w.end);
+  EXPECT_EQ(in.bytes_read(), raw.size());
+
+  PieceSource piece(raw, 1000);
+  EXPECT_EQ(TextInput(piece).source_size(), -1);
+  std::FILE* folder = std::fopen("/", "rb");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(FileSource(folder, false).size(), -1);
+  std::fclose(folder);
+}
+
 TEST(TextOutput, EndsEveryLineWithCrLfAndCountsBytes) {
   std::string out;
   MemorySink sink(out);

@@ -73,7 +73,7 @@ void lay_out_typedef(LayOutState& s, const Typedef& td) {
   TypeEntry& e = t.cur_type();
   e.tag = table_name(s, td.name);
   e.member_index = record;
-  s.typedef_tag_of[static_cast<size_t>(index)] = e.tag;
+  s.typedef_tag_of[index] = e.tag;
   advance_type(s);
 }
 
@@ -92,7 +92,8 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
     case BaseType::kUnion:
       a.tag = table_name(s, p.type.word);
       if (p.type.word.empty() && p.type.aggregate >= 0) {
-        a.tag = s.typedef_tag_of[static_cast<size_t>(p.type.aggregate)];
+        const auto it = s.typedef_tag_of.find(p.type.aggregate);
+        a.tag = it == s.typedef_tag_of.end() ? NameRef{} : it->second;
       }
       break;
     case BaseType::kVoid:
@@ -204,8 +205,12 @@ bool LayOutPass::item(const Item& item) {
   // Aggregates are numbered as they are read: the items seen so far name
   // only those read before them.
   if (s.record_of.size() < d.aggregates.size()) {
+    // The model has room for all its aggregates from the start: so has
+    // this, with no copies as it grows and no pages touched before use.
+    if (s.record_of.capacity() < d.aggregates.capacity()) {
+      s.record_of.reserve(d.aggregates.capacity());
+    }
     s.record_of.resize(d.aggregates.size(), -1);
-    s.typedef_tag_of.resize(d.aggregates.size(), NameRef{});
   }
   begin_file_statement(s);
   switch (item.kind) {

@@ -9,6 +9,7 @@
 #define IODEFCONV_LAYOUT_LAY_OUT_STATE_H_
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/lay_out.h"
@@ -67,8 +68,9 @@ struct LayOutState {
   // The record of each aggregate's body once laid out, else -1.
   std::vector<int32_t> record_of;
   // Each aggregate without a tag that a typedef names: the name its type
-  // entry has in the tables.
-  std::vector<NameRef> typedef_tag_of;
+  // entry has in the tables. Few aggregates have one, so they are looked up
+  // by the aggregate's index.
+  std::unordered_map<int32_t, NameRef> typedef_tag_of;
 };
 
 // A name of the model as a name of the tables: the same reference when the

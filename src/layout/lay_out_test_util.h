@@ -62,7 +62,7 @@ class ModelBuilder {
   ModelBuilder& declare(const Decl& d) {
     Item item;
     item.kind = ItemKind::kDeclaration;
-    const Member m = member(d, -1);
+    const Member m = member(d);
     item.first = static_cast<int32_t>(m_.members.size());
     m_.members.push_back(m);
     m_.items.push_back(item);
@@ -104,7 +104,7 @@ class ModelBuilder {
 
   // The member for d; a body's members are stored together after the
   // members of the bodies inside them.
-  Member member(const Decl& d, int32_t parent) {
+  Member member(const Decl& d) {
     Member m;
     m.type.base = base_of(d.type);
     m.type.is_unsigned = true;
@@ -120,11 +120,10 @@ class ModelBuilder {
       const int32_t index = static_cast<int32_t>(m_.aggregates.size());
       m_.aggregates.push_back({});
       std::vector<Member> members;
-      for (const Decl& inner : d.body) members.push_back(member(inner, index));
+      for (const Decl& inner : d.body) members.push_back(member(inner));
       Aggregate& a = m_.aggregates[static_cast<size_t>(index)];
       a.is_union = d.type == "union";
       a.tag = m.type.word;
-      a.parent = parent;
       a.line = m.line;
       a.end_line = ++line_;
       a.first_member = static_cast<int32_t>(m_.members.size());

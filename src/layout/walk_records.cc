@@ -18,7 +18,7 @@ int32_t WalkRecords::elements(int32_t i) const {
 }
 
 int32_t WalkRecords::end_of_aggregate(int32_t r) const {
-  if (slots_.empty()) return t_.end_of_aggregate(r);
+  if (slots_.size() == 0) return t_.end_of_aggregate(r);
   int depth = 0;
   for (int32_t i = r; i < t_.index_b; ++i) {
     const int32_t k = member(i).kind();
@@ -91,13 +91,13 @@ WalkRecords::Slot& WalkRecords::own(int32_t i) {
   }
   if (page_of_[p] < 0) {
     page_of_[p] = static_cast<int32_t>(pages_.size());
-    pages_.emplace_back();
-    pages_.back().fill(-1);
+    Page fresh;
+    fresh.fill(-1);
+    pages_.push_back(fresh);
   }
   const int32_t s = static_cast<int32_t>(slots_.size());
   pages_[static_cast<size_t>(page_of_[p])][static_cast<size_t>(i & (kPage - 1))] = s;
-  slots_.push_back(Slot{i, -1, -1});
-  return slots_.back();
+  return slots_.push_back(Slot{i, -1, -1});
 }
 
 }  // namespace iodef

@@ -85,6 +85,28 @@ class WalkRecords {
     int32_t record;  // the walk's copy of the fields, or -1
   };
 
+  // Items in chunks of N that never move: growing costs no copy of what is
+  // there, and no more memory than one chunk beyond what is used.
+  template <typename T, size_t N>
+  class Chunked {
+   public:
+    T& operator[](size_t i) { return chunks_[i / N][i % N]; }
+    const T& operator[](size_t i) const { return chunks_[i / N][i % N]; }
+    size_t size() const { return size_; }
+    T& push_back(const T& v) {
+      if (size_ % N == 0) chunks_.push_back(std::make_unique_for_overwrite<T[]>(N));
+      T& at = chunks_[size_ / N][size_ % N];
+      at = v;
+      ++size_;
+      return at;
+    }
+
+   private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t size_ = 0;
+  };
+  using Page = std::array<int32_t, kPage>;
+
   const Slot* find(int32_t i) const {
     const size_t p = static_cast<uint32_t>(i) >> kPageBits;
     if (p >= page_of_.size() || page_of_[p] < 0) [[likely]]
@@ -103,8 +125,8 @@ class WalkRecords {
   // Where the slot of each record is: records go in pages of kPage, and a
   // page gets its places when one of its records first changes.
   std::vector<int32_t> page_of_;
-  std::vector<std::array<int32_t, kPage>> pages_;
-  std::vector<Slot> slots_;
+  Chunked<Page, 1024> pages_;
+  Chunked<Slot, 4096> slots_;
   // Copies of records live in chunks that never move, so references to
   // them stay valid while more are made.
   std::vector<std::unique_ptr<MemberRecord[]>> chunks_;

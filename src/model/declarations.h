@@ -102,8 +102,6 @@ struct Aggregate {
   // Its members in order: members[first_member .. first_member + member_count).
   int32_t first_member = 0;
   int32_t member_count = 0;
-  // The aggregate whose body this one is written in, or -1 at file scope.
-  int32_t parent = -1;
   int32_t line = 0;      // the line of "struct" or "union"
   int32_t end_line = 0;  // the line of the closing "}"
 };

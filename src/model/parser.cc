@@ -283,7 +283,8 @@ class Parser {
   const Token* tok_ = &kEndToken;
   bool stop_ = false;
   int depth_ = 0;  // bodies open
-  int32_t current_aggregate_ = -1;
+  // No declaration is being read: every item so far is complete.
+  bool between_declarations_ = false;
   std::vector<std::vector<Member>> scratch_;  // the members of each open body, by depth
 
   NameMap<int32_t> tags_;      // tag -> aggregate
@@ -292,6 +293,7 @@ class Parser {
   NameMap<int32_t> placement_lines_;
 
   int32_t member_count_ = 0, type_count_ = 0, address_count_ = 0;
+  int32_t macro_count_ = 0;  // values kept, handed over or not
 
   // Directives and what the warnings at the end need.
   int32_t directives_ = 0;
@@ -364,6 +366,9 @@ void Parser::directives(const Token& first) {
   for (const Token* t = &first;; t = &lex_.next()) {
     if (t->kind == TokenKind::kDefine) {
       parse_define(t->line);
+      // Between two file-scope declarations a definition is told of at
+      // once, so that a long run of them is never held in the model.
+      if (between_declarations_ && !stop_ && opt_.items != nullptr) hand_over_items();
     } else if (t->kind == TokenKind::kDirective) {
       parse_directive(*t);
     } else if (t->kind != TokenKind::kDirectiveEnd) {
@@ -481,7 +486,8 @@ void Parser::parse_define(int32_t line) {
     // Values are no table of their own and never stop a run; past the
     // capacity of one, further ones are not kept (a use of one is then an
     // unknown name), so that no input makes them exhaust memory.
-    if (d_.macros.size() >= static_cast<size_t>(kTableCapacity)) return;
+    if (macro_count_ >= kTableCapacity) return;
+    ++macro_count_;
     values_.insert_or_assign(name, r.value);
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
     d_.macros.push_back({names_.intern(name), r.value, line});
@@ -909,14 +915,11 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
   Aggregate a;
   a.is_union = is_union;
   a.tag = tag;
-  a.parent = current_aggregate_;
   a.line = line;
   d_.aggregates.push_back(a);
   if (!tag.empty()) tags_.insert_or_assign(std::string(tag_text), index);
   advance();  // "{"
 
-  const int32_t outer = current_aggregate_;
-  current_aggregate_ = index;
   ++depth_;
   std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
   members.clear();
@@ -940,7 +943,6 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
     parse_declaration(members);
   }
   --depth_;
-  current_aggregate_ = outer;
 
   Aggregate& done = d_.aggregates[static_cast<size_t>(index)];
   done.closed = closed;
@@ -1251,11 +1253,15 @@ void Parser::hand_over_items() {
   // Between two file-scope declarations no body is open: every member read
   // so far belongs to an item already told of. (Aggregates keep their
   // member ranges, which now point past the end; only the item that
-  // declares a body reads its members.)
+  // declares a body reads its members.) Values and placements are named
+  // later through the parser's own maps, never through the model.
   d_.members.clear();
+  d_.macros.clear();
+  d_.placements.clear();
 }
 
 bool Parser::run() {
+  between_declarations_ = true;
   advance();
   std::vector<Member>& top = scratch_[0];
   while (!stop_ && tok_->kind != TokenKind::kEnd) {
@@ -1264,6 +1270,7 @@ bool Parser::run() {
       continue;
     }
     top.clear();
+    between_declarations_ = false;
     parse_declaration(top);
     if (!top.empty()) {
       d_.items.push_back({ItemKind::kDeclaration, static_cast<int32_t>(d_.members.size()),
@@ -1271,6 +1278,7 @@ bool Parser::run() {
       d_.members.insert(d_.members.end(), top.begin(), top.end());
     }
     if (opt_.items != nullptr) hand_over_items();
+    between_declarations_ = true;
     if (tok_->is(';')) advance();
   }
   if (stop_) return false;

@@ -30,6 +30,17 @@ void release(void* p);
 void populate(void* chunk, size_t from, size_t to);
 }  // namespace chunk_memory
 
+// How many records a table will hold in the end, guessed from how far the
+// input is read; it decides whether a new chunk of a growing table is worth a
+// huge page.
+class FillEstimate {
+ public:
+  virtual ~FillEstimate() = default;
+  // The records expected in all, `so_far` being written now; -1 when
+  // there is no telling.
+  virtual int64_t records(int32_t so_far) const = 0;
+};
+
 // Records of one table, kept in chunks that are added as the table fills:
 // storage grows with the input, and records never move, so a reference to a
 // record stays valid while later records are written. A record is
@@ -76,12 +87,23 @@ class RecordStore {
     size_ = 0;
     ready_ = 0;
   }
+  // Consulted when the table needs a new chunk; null (the default) when
+  // nothing is known, and then every chunk after the first uses huge pages.
+  void set_estimate(const FillEstimate* e) { estimate_ = e; }
 
  private:
   static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
   // The first chunk keeps small pages, so that a small header stays small;
-  // its pages are made present in steps that double, from 64 KiB.
+  // its pages are made present in steps that double, from 64 KiB. So does a
+  // later chunk that the table is expected to fill less than half: a huge
+  // page there would be mostly empty.
   static constexpr size_t kFirstStep = size_t{64} << 10;
+
+  bool huge_chunk(size_t c) const {
+    if (c == 0) return false;
+    const int64_t expected = estimate_ ? estimate_->records(ready_) : -1;
+    return expected < 0 || expected >= static_cast<int64_t>(c * kPerChunk + kPerChunk / 2);
+  }
 
   // Records are initialised in batches of this many bytes, ahead of the
   // table: one pass over a few pages instead of a call for each record.
@@ -93,15 +115,19 @@ class RecordStore {
       const size_t c = static_cast<size_t>(ready_) / kPerChunk;
       const size_t k = static_cast<size_t>(ready_) % kPerChunk;
       if (chunks_.size() <= c) {
-        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(!chunks_.empty())));
+        const bool huge = huge_chunk(c);
+        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(huge)));
+        // A huge chunk needs no steps: its first touch brings all of it.
+        present_.push_back(huge ? chunk_memory::kBytes : 0);
       }
       const size_t n = std::min(kBatchBytes / sizeof(T), kPerChunk - k);
-      if (c == 0 && (k + n) * sizeof(T) > present_) {
-        size_t to = std::min(chunk_memory::kBytes, std::max(2 * present_, kFirstStep));
+      size_t& present = present_[c];
+      if ((k + n) * sizeof(T) > present) {
+        size_t to = std::min(chunk_memory::kBytes, std::max(2 * present, kFirstStep));
         while (to < (k + n) * sizeof(T)) to *= 2;
         to = std::min(chunk_memory::kBytes, to);
-        chunk_memory::populate(chunks_[0], present_, to);
-        present_ = to;
+        chunk_memory::populate(chunks_[c], present, to);
+        present = to;
       }
       T* first = &chunks_[c][k];
       if (cleared_is_zero()) {
@@ -128,7 +154,8 @@ class RecordStore {
   // Records from here on were never initialised since their chunks were
   // made, so their bytes are still the zeroes the system gave them.
   int32_t fresh_from_ = 0;
-  size_t present_ = 0;  // bytes of the first chunk made present
+  std::vector<size_t> present_;  // bytes of each chunk made present
+  const FillEstimate* estimate_ = nullptr;
 };
 
 // Records that few entries of a table have, kept close together: a record

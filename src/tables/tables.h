@@ -141,6 +141,10 @@ class Tables {
   int32_t index_i = 0;
   int32_t index_d = 0;
 
+  // Lets the member table guess its final size when it needs a new chunk
+  // of records (see FillEstimate); null: no guess. `e` must outlive its use.
+  void estimate_members(const FillEstimate* e) { members_.set_estimate(e); }
+
   // Empties all three tables and the name arena; counters back to 0.
   void clear();
 
