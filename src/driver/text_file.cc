@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "tables/present_pages.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -487,6 +489,10 @@ TextInput::Window TextInput::window() {
     return current_;
   }
   buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+  // The window is read into as far as the input reaches: those pages in
+  // one go.
+  const int64_t size = src_.size();
+  make_pages_present(buf_.get(), size >= 0 ? std::min(cap_, static_cast<size_t>(size) + 1) : cap_);
   return fill(0);
 }
 
@@ -590,6 +596,7 @@ void TextOutput::make_room(size_t n) {
   if (cap_ < n) {
     cap_ = std::max(n, kOutputBuffer);
     buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+    make_pages_present(buf_.get(), cap_);
   }
 }
 

@@ -210,6 +210,7 @@ bool LayOutPass::item(const Item& item) {
     if (s.record_of.capacity() < d.aggregates.capacity()) {
       s.record_of.reserve(d.aggregates.capacity());
     }
+    s.record_of_present.ahead(s.record_of, d.aggregates.size());
     s.record_of.resize(d.aggregates.size(), -1);
   }
   begin_file_statement(s);

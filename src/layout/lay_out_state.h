@@ -14,6 +14,7 @@
 
 #include "layout/lay_out.h"
 #include "tables/keywords.h"
+#include "tables/present_pages.h"
 #include "tables/wrap.h"
 
 namespace iodef {
@@ -67,6 +68,7 @@ struct LayOutState {
 
   // The record of each aggregate's body once laid out, else -1.
   std::vector<int32_t> record_of;
+  PresentAhead record_of_present;
   // Each aggregate without a tag that a typedef names: the name its type
   // entry has in the tables. Few aggregates have one, so they are looked up
   // by the aggregate's index.

@@ -87,7 +87,10 @@ WalkRecords::Slot& WalkRecords::own(int32_t i) {
   if (p >= page_of_.size()) {
     const size_t records =
         std::max<size_t>(static_cast<size_t>(i) + 1, static_cast<size_t>(t_.index_b));
-    page_of_.resize((records >> kPageBits) + 1, -1);
+    const size_t pages = (records >> kPageBits) + 1;
+    page_of_.reserve(pages);
+    make_pages_present(page_of_.data(), pages * sizeof(int32_t));
+    page_of_.resize(pages, -1);
   }
   if (page_of_[p] < 0) {
     page_of_[p] = static_cast<int32_t>(pages_.size());

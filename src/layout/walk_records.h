@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/present_pages.h"
 #include "tables/tables.h"
 
 namespace iodef {
@@ -94,7 +95,10 @@ class WalkRecords {
     const T& operator[](size_t i) const { return chunks_[i / N][i % N]; }
     size_t size() const { return size_; }
     T& push_back(const T& v) {
-      if (size_ % N == 0) chunks_.push_back(std::make_unique_for_overwrite<T[]>(N));
+      if (size_ % N == 0) {
+        chunks_.push_back(std::make_unique_for_overwrite<T[]>(N));
+        make_pages_present(chunks_.back().get(), N * sizeof(T));
+      }
       T& at = chunks_[size_ / N][size_ % N];
       at = v;
       ++size_;

@@ -19,6 +19,7 @@
 #include "model/declarations.h"
 #include "model/type_words.h"
 #include "reader/lexer.h"
+#include "tables/present_pages.h"
 #include "tables/record_store.h"
 
 namespace iodef {
@@ -286,6 +287,7 @@ class Parser {
   // No declaration is being read: every item so far is complete.
   bool between_declarations_ = false;
   std::vector<std::vector<Member>> scratch_;  // the members of each open body, by depth
+  PresentAhead aggregates_present_;
 
   NameMap<int32_t> tags_;      // tag -> aggregate
   NameMap<int32_t> typedefs_;  // name -> typedef
@@ -916,6 +918,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
   a.is_union = is_union;
   a.tag = tag;
   a.line = line;
+  aggregates_present_.ahead(d_.aggregates, d_.aggregates.size() + 1);
   d_.aggregates.push_back(a);
   if (!tag.empty()) tags_.insert_or_assign(std::string(tag_text), index);
   advance();  // "{"

@@ -3,10 +3,26 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "tables/present_pages.h"
+
 namespace iodef {
 
 namespace {
 constexpr uint64_t kSpace = uint64_t{1} << 32;
+// The first step of making a block present, and the largest: a small
+// header's names stay in a few pages.
+constexpr uint64_t kFirstPresent = uint64_t{64} << 10;
+constexpr uint64_t kMostPresent = uint64_t{256} << 10;
+}  // namespace
+
+void NameArena::make_present(uint64_t end) {
+  const Block& b = blocks_.back();
+  const uint64_t done = present_end_ - b.start;
+  uint64_t step = std::clamp(done, kFirstPresent, kMostPresent);
+  while (done + step < end - b.start) step += kMostPresent;
+  const uint64_t to = std::min(b.size, done + step);
+  make_pages_present(b.bytes.get() + done, to - done);
+  present_end_ = b.start + to;
 }
 
 NameRef NameArena::intern_in_new_block(std::string_view s) {
@@ -14,6 +30,7 @@ NameRef NameArena::intern_in_new_block(std::string_view s) {
   const uint64_t prefix = s.size() < kLongName ? 1 : 5;
   const uint64_t need = prefix + s.size();
   if (next_ + need > block_end_) new_block(need);
+  if (next_ + need > present_end_) make_present(next_ + need);
   const uint64_t pos = next_;
   char* p = slots_[pos >> kSlotBits] + (pos & kSlotMask);
   if (prefix == 1) {
@@ -43,6 +60,7 @@ void NameArena::new_block(uint64_t need) {
   for (uint64_t k = 0; k < size / slot; ++k) slots_.push_back(base + k * slot);
   next_ = start + first;
   block_end_ = start + size;
+  present_end_ = start;
 }
 
 NameArena& NameArena::operator=(const NameArena& other) {
@@ -57,6 +75,7 @@ NameArena& NameArena::operator=(const NameArena& other) {
   }
   next_ = other.next_;
   block_end_ = other.block_end_;
+  present_end_ = block_end_;
   return *this;
 }
 
@@ -65,6 +84,7 @@ void NameArena::clear() {
   slots_.clear();
   next_ = 0;
   block_end_ = 0;
+  present_end_ = 0;
 }
 
 }  // namespace iodef

@@ -32,7 +32,7 @@ class NameArena {
   NameRef intern(std::string_view s) {
     // Inline: a short name in the current block.
     const uint64_t n = s.size();
-    if (n - 1 < kLongName - 1 && next_ + 1 + n <= block_end_) [[likely]] {
+    if (n - 1 < kLongName - 1 && next_ + 1 + n <= present_end_) [[likely]] {
       const uint64_t pos = next_;
       char* p = slots_[pos >> kSlotBits] + (pos & kSlotMask);
       *p = static_cast<char>(n);
@@ -85,8 +85,11 @@ class NameArena {
     }
   }
 
-  // intern() for the empty name, a long one, or one that starts a block.
+  // intern() for the empty name, a long one, or one that reaches past the
+  // present part of the block or starts a new block.
   NameRef intern_in_new_block(std::string_view s);
+  // Makes the block's bytes present up to at least position `end`.
+  void make_present(uint64_t end);
   // Starts a block of at least `need` bytes at the next slot boundary.
   void new_block(uint64_t need);
 
@@ -99,6 +102,9 @@ class NameArena {
   std::vector<char*> slots_;  // memory of each slot of positions
   uint64_t next_ = 0;         // position of the next name
   uint64_t block_end_ = 0;    // end of the current block's positions
+  // End of the current block's bytes made present: they are made present
+  // in steps as names fill the block, not page by page as they are written.
+  uint64_t present_end_ = 0;
 };
 
 }  // namespace iodef

@@ -41,14 +41,7 @@ void* allocate(bool huge) {
 }
 
 void populate(void* chunk, size_t from, size_t to) {
-#if !defined(_WIN32) && defined(MADV_POPULATE_WRITE)
-  // A kernel without it refuses the call; the pages then fault in one by one.
-  madvise(static_cast<char*>(chunk) + from, to - from, MADV_POPULATE_WRITE);
-#else
-  (void)chunk;
-  (void)from;
-  (void)to;
-#endif
+  make_pages_present(static_cast<char*>(chunk) + from, to - from);
 }
 
 void release(void* p) {

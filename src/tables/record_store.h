@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tables/present_pages.h"
+
 namespace iodef {
 
 inline constexpr int32_t kTableCapacity = 0x100000;
@@ -117,8 +119,14 @@ class RecordStore {
       if (chunks_.size() <= c) {
         const bool huge = huge_chunk(c);
         chunks_.push_back(static_cast<T*>(chunk_memory::allocate(huge)));
-        // A huge chunk needs no steps: its first touch brings all of it.
-        present_.push_back(huge ? chunk_memory::kBytes : 0);
+        present_.push_back(0);
+        // A huge chunk is made present whole: one huge page where the
+        // system has one free, else all its small pages in one call
+        // instead of a fault for each.
+        if (huge) {
+          chunk_memory::populate(chunks_[c], 0, chunk_memory::kBytes);
+          present_[c] = chunk_memory::kBytes;
+        }
       }
       const size_t n = std::min(kBatchBytes / sizeof(T), kPerChunk - k);
       size_t& present = present_[c];
@@ -213,11 +221,19 @@ class KeyedStore {
   }
   int32_t add(int32_t i) {
     const int32_t k = static_cast<int32_t>(keys_.size());
+    if (keys_.size() == keys_.capacity()) {
+      keys_.reserve(std::max<size_t>(64, 2 * keys_.capacity()));
+      make_pages_present(keys_.data(), keys_.capacity() * sizeof(int32_t));
+    }
     keys_.push_back(i);
     if (slots_.size() < 2 * keys_.size()) {
       size_t n = 64;
       while (n < 4 * keys_.size()) n *= 2;
-      slots_.assign(n, 0);
+      std::vector<int32_t> fresh;
+      fresh.reserve(n);
+      make_pages_present(fresh.data(), n * sizeof(int32_t));
+      fresh.assign(n, 0);
+      slots_.swap(fresh);
       for (size_t j = 0; j < keys_.size(); ++j) place(static_cast<int32_t>(j));
     } else {
       place(k);
