@@ -12,7 +12,7 @@ constexpr uint64_t kSpace = uint64_t{1} << 32;
 // The first step of making a block present, and the largest: a small
 // header's names stay in a few pages.
 constexpr uint64_t kFirstPresent = uint64_t{64} << 10;
-constexpr uint64_t kMostPresent = uint64_t{256} << 10;
+constexpr uint64_t kMostPresent = uint64_t{128} << 10;
 }  // namespace
 
 void NameArena::make_present(uint64_t end) {

@@ -37,7 +37,7 @@ class PresentAhead {
   }
 
  private:
-  static constexpr size_t kStep = size_t{64} << 10;
+  static constexpr size_t kStep = size_t{32} << 10;
   char* base_ = nullptr;
   size_t present_ = 0;
 };

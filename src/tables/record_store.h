@@ -228,7 +228,9 @@ class KeyedStore {
     keys_.push_back(i);
     if (slots_.size() < 2 * keys_.size()) {
       size_t n = 64;
-      while (n < 4 * keys_.size()) n *= 2;
+      // Room for as many records again before the next rebuild: a table
+      // at most half full, where probes stay short.
+      while (n <= 2 * keys_.size()) n *= 2;
       std::vector<int32_t> fresh;
       fresh.reserve(n);
       make_pages_present(fresh.data(), n * sizeof(int32_t));
