@@ -185,6 +185,8 @@ bool Lexer::refill() {
   p_ = reinterpret_cast<const Byte*>(w.begin);
   end_ = reinterpret_cast<const Byte*>(w.end);
   last_ = w.last;
+  // A window ends after a line end, but the last one may not.
+  stop_at_end_ = end_ != p_ && !kNumberBytes[end_[-1]];
   return true;
 }
 
@@ -196,14 +198,38 @@ size_t Lexer::splice_at(const Byte* p) const {
   return 0;
 }
 
-void Lexer::skip_block_comment() {
+inline void Lexer::skip_block_comment() {
   const int32_t first_line = line_;
-  p_ += 2;
-  bool star = false;  // the byte before p_ is a '*' of the comment
+  const Byte* p = p_ + 2;
+  bool star = false;  // the byte before p is a '*' of the comment
+#ifdef __SSE2__
+  // Sixteen bytes without a backslash at a time: a '/' right after a '*'
+  // closes, line ends are counted. The usual comment closes in its first
+  // sixteen bytes, on its own line.
+  const Byte* const end = end_;
+  while (end - p >= 16) {
+    const __m128i v = load16(p);
+    if (equal_bits(v, '\\') != 0) break;
+    const unsigned stars = equal_bits(v, '*');
+    const unsigned ends = line_end_bits(v);
+    if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star})) {
+      const int at = std::countr_zero(close);
+      if (const unsigned before = ends & ((1u << at) - 1)) line_ += count_bits(before);
+      p_ = p + at + 1;
+      return;
+    }
+    if (ends != 0) line_ += count_bits(ends);
+    star = (stars >> 15) & 1;
+    p += 16;
+  }
+#endif
+  p_ = p;
+  finish_block_comment(first_line, star);
+}
+
+void Lexer::finish_block_comment(int32_t first_line, bool star) {
   for (;;) {
 #ifdef __SSE2__
-    // Sixteen bytes without a backslash at a time: a '/' right after a
-    // '*' closes, line ends are counted.
     while (end_ - p_ >= 16) {
       const __m128i v = load16(p_);
       if (equal_bits(v, '\\') != 0) break;
@@ -369,6 +395,46 @@ inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte
   return tok_;
 }
 
+// The token of next()'s short path at p, of class k: an identifier, a
+// number or a one-byte punctuator; a block comment goes on to
+// next_after_comment(), anything else to next_from().
+[[gnu::always_inline]] inline const Token& Lexer::token_at(const Byte* p, const Byte* end,
+                                                           uint8_t k, bool space) {
+  if (k == kIdent) {
+    const Byte* q = p + 1;
+    if (stop_at_end_) [[likely]] {
+      // Most words are a few bytes long: byte by byte is the shorter way,
+      // and the window's last byte ends the run.
+      while (kWordBytes[*q]) ++q;
+      if (*q == '\\') [[unlikely]]
+        return next_from(p, space);
+    } else {
+      q = word_end(q, end);
+      if (q != end && *q == '\\') [[unlikely]]
+        return next_from(p, space);
+    }
+    return short_token(TokenKind::kIdentifier, p, q, space);
+  }
+  if (k == kDigit) {
+    // A number without an exponent's sign or a joined line in it.
+    const Byte* q = p + 1;
+    if (stop_at_end_) [[likely]] {
+      while (kNumberBytes[*q]) ++q;
+    } else {
+      while (q != end && kNumberBytes[*q]) ++q;
+      if (q == end) return short_token(TokenKind::kNumber, p, q, space);
+    }
+    if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
+      return next_from(p, space);
+    return short_token(TokenKind::kNumber, p, q, space);
+  }
+  if (k == kOther) {
+    return short_token(TokenKind::kPunct, p, p + 1, space);
+  }
+  if (k == kSlash && end - p >= 2 && p[1] == '*') return next_after_comment(p);
+  return next_from(p, space);
+}
+
 const Token& Lexer::next() {
   // The usual cases first, with nothing saved across a call: blanks and
   // line ends (outside a directive), then an identifier or a one-byte
@@ -400,24 +466,30 @@ const Token& Lexer::next() {
       k = kClasses[*p];
     }
   }
-  if (k == kIdent) {
-    const Byte* const q = word_end(p + 1, end);
-    if (q != end && *q == '\\') [[unlikely]]
-      return next_from(p, space);
-    return short_token(TokenKind::kIdentifier, p, q, space);
+  return token_at(p, end, k, space);
+}
+
+const Token& Lexer::next_after_comment(const Byte* p) {
+  // A block comment at p, and the blanks after it: the usual space before
+  // a declaration's next line.
+  p_ = p;
+  skip_block_comment();
+  p = p_;
+  const Byte* const end = end_;
+  if (p == end) return next_from(p, true);
+  ByteClass k = kClasses[*p];
+  if (k <= kLineEnd) {
+    if (in_directive_) return next_from(p, true);
+    int32_t lines = 0;
+    p = skip_space(p, end, false, lines);
+    if (lines != 0) {
+      line_ += lines;
+      line_start_ = true;
+    }
+    if (p == end) return next_from(p, true);
+    k = kClasses[*p];
   }
-  if (k == kDigit) {
-    // A number without an exponent's sign or a joined line in it.
-    const Byte* q = p + 1;
-    while (q != end && kNumberBytes[*q]) ++q;
-    if (q != end && (*q == '+' || *q == '-' || *q == '\\')) [[unlikely]]
-      return next_from(p, space);
-    return short_token(TokenKind::kNumber, p, q, space);
-  }
-  if (k == kOther) {
-    return short_token(TokenKind::kPunct, p, p + 1, space);
-  }
-  return next_from(p, space);
+  return token_at(p, end, k, true);
 }
 
 const Token& Lexer::next_from(const Byte* p, bool space) {

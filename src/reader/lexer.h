@@ -53,12 +53,20 @@ class Lexer {
   // The token from p on, `space`: blanks or comments were passed before p.
   const Token& next_from(const Byte* p, bool space);
   const Token& short_token(TokenKind kind, const Byte* p, const Byte* q, bool space);
+  // next()'s short path from a token's first byte p, of the lexer's class
+  // `k` of that byte (an enum of lexer.cc).
+  const Token& token_at(const Byte* p, const Byte* end, uint8_t k, bool space);
+  // next()'s short path from a block comment at p.
+  const Token& next_after_comment(const Byte* p);
   // The next window of the input, from p_ on (the first window on the first
   // call); false at the end of the input.
   bool refill();
   // The length of a backslash-newline at p (the backslash), or 0.
   size_t splice_at(const Byte* p) const;
   void skip_block_comment();
+  // The rest of a block comment from p_ on, opened on `first_line`; `star`:
+  // the byte before p_ is a '*' of the comment.
+  void finish_block_comment(int32_t first_line, bool star);
   void skip_line_comment();
   // Blanks, comments and joined lines up to the next byte of a token or a
   // line end.
@@ -76,7 +84,10 @@ class Lexer {
   const Byte* p_ = nullptr;
   const Byte* end_ = nullptr;
   bool last_ = false;
-  bool started_ = false;    // the first window is taken
+  bool started_ = false;  // the first window is taken
+  // The window's last byte is none of a number's (or a word's) bytes: a run
+  // of them from inside the window stops before its end.
+  bool stop_at_end_ = false;
   bool line_start_ = true;  // nothing but blanks since the last line end
   bool in_directive_ = false;
   int32_t line_ = 1;

@@ -71,6 +71,12 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       {"p->q-->r<-s>-t", "p@1 ->@1 q@1 -@1 ->@1 r@1 <@1 -@1 s@1 >@1 -@1 t@1"},
       {"12\\\n34 0x1p-3;", "1234@1 0x1p-3@2 ;@2"},
       {"#include \"a/*b.h\"\nx", "#include@1 \"a/*b.h\"@1 $ x@2"},
+      // A word or a number that the input's last byte ends, or a byte after.
+      {"x\n1", "x@1 1@2"},
+      {"x 1.", "x@1 1.@1"},
+      {"x 1e+", "x@1 1e+@1"},
+      {"ab\\", "ab@1 \\@1"},
+      {"ab\\\r\n", "ab@1"},
       // Bytes from 0x80 are blanks; NUL ends a line.
       {"a\x82\xa0"
        "b",
