@@ -143,7 +143,7 @@ class FileSink : public ByteSink {
   bool owned_;
   NativePath temp_;
   NativePath target_;
-  bool replaces_;
+  [[maybe_unused]] bool replaces_;  // read on Windows only, where a replace is one call
   std::string failure_;
 };
 
