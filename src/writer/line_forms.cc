@@ -254,8 +254,7 @@ inline void IoWriter::write(const RegisterLine& l) {
   const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
   const size_t room = lead + tail_size + end_size + kFixedRoom;
   if ((tail_size | lead) > 16 || end_size > LineEnd::kPadded || out_.room() < room ||
-      (F != LineForm::kFixedMask && (n.index >= 100 || static_cast<uint32_t>(l.width) >= 100)))
-      [[unlikely]] {
+      (F != LineForm::kFixedMask && static_cast<uint32_t>(l.width) >= 100)) [[unlikely]] {
     write_any<F>(l);
     return;
   }
@@ -270,6 +269,9 @@ inline void IoWriter::write(const RegisterLine& l) {
   }
   p = put_short(p, n.tail.data(), tail_size);
   if (F != LineForm::kFixedMask && n.index >= 0) [[unlikely]] {
+    // A wider index: the line is written again, from its start, on the
+    // same room (nothing is committed yet).
+    if (n.index >= 100) return write_any<F>(l);
     const size_t index = static_cast<size_t>(n.index);
     p[0] = '[';
     if (index < 10) {
