@@ -248,6 +248,8 @@ class TextOutput {
       make_room(n);
     return buf_.get() + used_;
   }
+  // The bytes reserve() can give without flushing the buffer.
+  size_t room() const { return cap_ - used_; }
   void commit(const char* end) {
     size_t n = static_cast<size_t>(end - (buf_.get() + used_));
     used_ += n;

@@ -55,14 +55,10 @@ inline void copy_ends(char* p, const char* s, size_t n) {
   std::memcpy(p + n - sizeof(W), &b, sizeof(W));
 }
 
-// Copies the n bytes of a short text without a library call: names are a
-// few bytes long. Reads and writes only the bytes [0, n) of each side.
-inline char* put(char* p, const char* s, size_t n) {
+// Copies the n <= 16 bytes of a short text without a library call: names
+// are a few bytes long. Reads and writes only the bytes [0, n) of each side.
+inline char* put_short(char* p, const char* s, size_t n) {
   if (n >= 8) {
-    if (n > 16) {
-      std::memcpy(p, s, n);
-      return p + n;
-    }
     copy_ends<uint64_t>(p, s, n);
   } else if (n >= 4) {
     copy_ends<uint32_t>(p, s, n);
@@ -72,6 +68,15 @@ inline char* put(char* p, const char* s, size_t n) {
     p[n - 1] = s[n - 1];
   }
   return p + n;
+}
+
+// Copies the n bytes of a text of any length.
+inline char* put(char* p, const char* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(p, s, n);
+    return p + n;
+  }
+  return put_short(p, s, n);
 }
 
 inline char* put(char* p, std::string_view s) { return put(p, s.data(), s.size()); }
@@ -91,55 +96,51 @@ void make_end(LineEnd& end, std::string_view attr, std::string_view flag) {
   end.bytes += flag;
   end.bytes += ",2,0x00)\r\n";
   end.size = end.bytes.size();
-  if (end.bytes.size() < LineEnd::kPadded) end.bytes.resize(LineEnd::kPadded, '\0');
+  end.head.fill('\0');
+  end.bytes.copy(end.head.data(), LineEnd::kPadded);
 }
 
-// Reserves room for a line naming `prefix`, `head`, "_" when `joined`, and
-// `name`, and
-// writes "IoAdd(" and the name field: the name and a comma, padded to 12
-// columns, then the field's own comma.
-inline char* begin_line(TextOutput& out, const LineEnd& end, std::string_view prefix,
-                        std::string_view head, bool joined, std::string_view name,
-                        long long index) {
-  char* p = out.reserve(prefix.size() + head.size() + (joined ? 1 : 0) + name.size() + end.size +
-                        kFixedRoom);
-  p = put_literal(p, "IoAdd(");
-  char* const start = p;
-  // The padding first: the name is written over it.
-  std::memset(start, ' ', 16);
-  p = put(p, prefix);
-  p = put(p, head);
-  if (joined) *p++ = '_';
-  p = put(p, name);
-  if (index >= 0) [[unlikely]] {
-    *p++ = '[';
-    p = std::to_chars(p, p + 24, index).ptr;
-    *p++ = ']';
-  }
-  *p++ = ',';
-  if (p < start + 12) p = start + 12;
-  *p++ = ',';
+// "%2d" for a width outside 0 to 99: as wide as it needs. Out of line:
+// widths are 8, 16 or 32.
+[[gnu::noinline]] char* put_wide_width(char* p, int32_t width) {
+  return std::to_chars(p, p + 16, width).ptr;
+}
+
+// "%2d" for a width of 0 to 99.
+inline char* put_narrow_width(char* p, int32_t width) {
+  std::memcpy(p, kWidths[static_cast<size_t>(width)].data(), 2);
+  return p + 2;
+}
+
+// "%2d": right-justified in two columns, wider when it needs more.
+inline char* put_width(char* p, int32_t width) {
+  if (static_cast<uint32_t>(width) < 100) [[likely]]
+    return put_narrow_width(p, width);
+  return put_wide_width(p, width);
+}
+
+// "[index]". Out of line: few names have an index.
+[[gnu::noinline]] char* put_index(char* p, int64_t index) {
+  *p++ = '[';
+  p = std::to_chars(p, p + 24, index).ptr;
+  *p++ = ']';
   return p;
+}
+
+// The eight hex digits of `v`.
+inline void put_hex_digits(char* p, uint32_t v) {
+  std::memcpy(p, kHexPairs[v >> 24].data(), 2);
+  std::memcpy(p + 2, kHexPairs[(v >> 16) & 0xff].data(), 2);
+  std::memcpy(p + 4, kHexPairs[(v >> 8) & 0xff].data(), 2);
+  std::memcpy(p + 6, kHexPairs[v & 0xff].data(), 2);
 }
 
 // "0x" and eight hex digits.
 inline char* put_hex8(char* p, uint32_t v) {
   p[0] = '0';
   p[1] = 'x';
-  std::memcpy(p + 2, kHexPairs[v >> 24].data(), 2);
-  std::memcpy(p + 4, kHexPairs[(v >> 16) & 0xff].data(), 2);
-  std::memcpy(p + 6, kHexPairs[(v >> 8) & 0xff].data(), 2);
-  std::memcpy(p + 8, kHexPairs[v & 0xff].data(), 2);
+  put_hex_digits(p + 2, v);
   return p + 10;
-}
-
-// "%2d": right-justified in two columns, wider when it needs more.
-inline char* put_width(char* p, int32_t width) {
-  if (width >= 0 && width < 100) [[likely]] {
-    std::memcpy(p, kWidths[static_cast<size_t>(width)].data(), 2);
-    return p + 2;
-  }
-  return std::to_chars(p, p + 16, width).ptr;
 }
 
 // The 32 characters "0"/"1" of `value`, bit 31 first.
@@ -151,52 +152,11 @@ inline char* put_binary_mask(char* p, uint32_t value) {
   return p + 32;
 }
 
-// Ends the line: the attribute, the display flag and the fixed close, then
-// hands the line to the output.
-inline void end_line(TextOutput& out, char* p, const LineEnd& end) {
-  if (end.size <= LineEnd::kPadded) [[likely]] {
-    std::memcpy(p, end.bytes.data(), LineEnd::kPadded);
-  } else {
-    std::memcpy(p, end.bytes.data(), end.size);
-  }
-  out.commit(p + end.size);
-}
-
-inline void hex_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
-                     uint32_t address, uint32_t mask, int32_t width) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, n.index);
-  p = put_hex8(p, address);
-  *p++ = ',';
-  p = put_hex8(p, mask);
-  *p++ = ',';
-  p = put_width(p, width);
-  end_line(out, p, end);
-}
-
-inline void fixed_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
-                       uint32_t address, int bits) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, -1);
-  p = put_hex8(p, address);
-  if (bits == 32) {
-    p = put_literal(p, ",0xffffffff,32");
-  } else if (bits == 16) {
-    p = put_literal(p, ",0x0000ffff,16");
-  } else {
-    p = put_literal(p, ",0x000000ff, 8");
-  }
-  end_line(out, p, end);
-}
-
-inline void binary_line(TextOutput& out, const LineEnd& end, const LineName& n, bool joined,
-                        uint32_t address, uint32_t mask, int32_t width) {
-  char* p = begin_line(out, end, n.element_prefix, n.head, joined, n.tail, n.index);
-  p = put_hex8(p, address);
-  p = put_literal(p, ",0n");
-  p = put_binary_mask(p, mask);
-  *p++ = ',';
-  p = put_width(p, width);
-  end_line(out, p, end);
-}
+// "IoAdd(" and the run of spaces the name field is padded with: the name
+// is written over them.
+constexpr char kLineStart[] = "IoAdd(                ";
+constexpr size_t kOpen = 6;
+static_assert(sizeof(kLineStart) - 1 == kOpen + 16);
 }  // namespace
 
 IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view bit_attr,
@@ -206,20 +166,141 @@ IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view
   make_end(bit_end_, bit_attr, display_flag);
 }
 
+// The fields after the name: the address, then the mask and the width as
+// form F writes them. `kNarrow`: the width is known to be 0 to 99.
+template <LineForm F, bool kNarrow>
+inline char* IoWriter::put_fields(char* p, const RegisterLine& l) {
+  // The bit fields of a register follow it on its address: the digits of
+  // the last address are kept.
+  const uint32_t address = l.address;
+  p[0] = '0';
+  p[1] = 'x';
+  if (address != last_address_) [[unlikely]] {
+    put_hex_digits(p + 2, address);
+    std::memcpy(last_digits_, p + 2, 8);
+    last_address_ = address;
+  } else {
+    std::memcpy(p + 2, last_digits_, 8);
+  }
+  p += 10;
+
+  if constexpr (F == LineForm::kHexMask) {
+    *p++ = ',';
+    p = put_hex8(p, l.mask);
+    *p++ = ',';
+    p = kNarrow ? put_narrow_width(p, l.width) : put_width(p, l.width);
+  } else if constexpr (F == LineForm::kBinaryMask) {
+    p = put_literal(p, ",0n");
+    p = put_binary_mask(p, l.mask);
+    *p++ = ',';
+    p = kNarrow ? put_narrow_width(p, l.width) : put_width(p, l.width);
+  } else {
+    if (l.width == 32) {
+      p = put_literal(p, ",0xffffffff,32");
+    } else if (l.width == 16) {
+      p = put_literal(p, ",0x0000ffff,16");
+    } else {
+      p = put_literal(p, ",0x000000ff, 8");
+    }
+  }
+  return p;
+}
+
+// Any line of form F.
+template <LineForm F>
+[[gnu::noinline]] void IoWriter::write_any(const RegisterLine& l) {
+  const LineName& n = l.name;
+  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_ : port_end_;
+  const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
+  char* p = out_.reserve(lead + n.tail.size() + end.size + kFixedRoom);
+
+  // The name and a comma, padded to 12 columns, then the field's own comma.
+  std::memcpy(p, kLineStart, sizeof(kLineStart) - 1);
+  char* const start = p + kOpen;
+  p = start;
+  p = put(p, n.element_prefix);
+  p = put(p, n.head);
+  if (n.joined) *p++ = '_';
+  p = put(p, n.tail);
+  // A fixed-mask line stands for the whole register: never an index.
+  if (F != LineForm::kFixedMask && n.index >= 0) p = put_index(p, n.index);
+  *p++ = ',';
+  if (p < start + 12) p = start + 12;
+  *p++ = ',';
+
+  p = put_fields<F, false>(p, l);
+
+  // The attribute, the display flag and the fixed close.
+  if (end.size <= LineEnd::kPadded) {
+    std::memcpy(p, end.head.data(), LineEnd::kPadded);
+  } else {
+    std::memcpy(p, end.bytes.data(), end.size);
+  }
+  out_.commit(p + end.size);
+  stopped_ = out_.failed();
+}
+
+// A line of form F. The common one (each part of the name at most 16
+// bytes, an index below 100 if any, a two-column width, a short end, room
+// in the output's buffer) is written here with no call at all, and so
+// with few registers to save; any other by write_any(). Both ask the
+// output for the same room.
+template <LineForm F>
+inline void IoWriter::write(const RegisterLine& l) {
+  const LineName& n = l.name;
+  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_ : port_end_;
+  const size_t end_size = end.size;
+  const size_t tail_size = n.tail.size();
+  const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
+  const size_t room = lead + tail_size + end_size + kFixedRoom;
+  if ((tail_size | lead) > 16 || end_size > LineEnd::kPadded || out_.room() < room ||
+      (F != LineForm::kFixedMask && static_cast<uint32_t>(l.width) >= 100)) [[unlikely]] {
+    write_any<F>(l);
+    return;
+  }
+  char* p = out_.reserve(room);
+  std::memcpy(p, kLineStart, sizeof(kLineStart) - 1);
+  char* const start = p + kOpen;
+  p = start;
+  if (lead != 0) [[unlikely]] {
+    p = put_short(p, n.element_prefix.data(), n.element_prefix.size());
+    p = put_short(p, n.head.data(), n.head.size());
+    if (n.joined) *p++ = '_';
+  }
+  p = put_short(p, n.tail.data(), tail_size);
+  if (F != LineForm::kFixedMask && n.index >= 0) [[unlikely]] {
+    // A wider index: the line is written again, from its start, on the
+    // same room (nothing is committed yet).
+    if (n.index >= 100) return write_any<F>(l);
+    const size_t index = static_cast<size_t>(n.index);
+    p[0] = '[';
+    if (index < 10) {
+      p[1] = static_cast<char>('0' + index);
+      p += 2;
+    } else {
+      std::memcpy(p + 1, kWidths[index].data(), 2);
+      p += 3;
+    }
+    *p++ = ']';
+  }
+  *p++ = ',';
+  if (p < start + 12) p = start + 12;
+  *p++ = ',';
+  p = put_fields<F, true>(p, l);
+  std::memcpy(p, end.head.data(), LineEnd::kPadded);
+  out_.commit(p + end_size);
+  stopped_ = out_.failed();
+}
+
 void IoWriter::line(const RegisterLine& l) {
-  const bool joined = l.name.joined;
   switch (l.form) {
     case LineForm::kHexMask:
-      hex_line(out_, port_end_, l.name, joined, l.address, l.mask, l.width);
-      break;
+      return write<LineForm::kHexMask>(l);
     case LineForm::kBinaryMask:
-      binary_line(out_, bit_end_, l.name, joined, l.address, l.mask, l.width);
-      break;
+      return write<LineForm::kBinaryMask>(l);
     case LineForm::kFixedMask:
-      fixed_line(out_, port_end_, l.name, joined, l.address, l.width);
-      break;
+      return write<LineForm::kFixedMask>(l);
   }
-  stopped_ = out_.failed();
 }
 
 void append_binary_mask(std::string& s, uint32_t value) {

@@ -3,6 +3,7 @@
 #ifndef IODEFCONV_WRITER_LINE_FORMS_H_
 #define IODEFCONV_WRITER_LINE_FORMS_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,11 +14,12 @@
 namespace iodef {
 
 // The end of every line of one attribute: ",ATTR,FLAG,2,0x00)" and CR LF,
-// made once for each run from its option texts. `bytes` is padded to at
-// least kPadded characters, so that a short end goes out in one fixed-size
-// copy.
+// made once for each run from its option texts. `head` holds its first
+// kPadded bytes, padded with zeros, so that a short end goes out in one
+// fixed-size copy from the writer itself; `bytes` the whole of a longer one.
 struct LineEnd {
   static constexpr size_t kPadded = 32;
+  std::array<char, kPadded> head{};
   std::string bytes;
   size_t size = 0;
 };
@@ -33,9 +35,18 @@ class IoWriter : public RegisterSink {
   void line(const RegisterLine& line) override;
 
  private:
+  template <LineForm F>
+  void write(const RegisterLine& line);
+  template <LineForm F>
+  void write_any(const RegisterLine& line);
+  template <LineForm F, bool kNarrow>
+  char* put_fields(char* p, const RegisterLine& line);
   TextOutput& out_;
   LineEnd port_end_;
   LineEnd bit_end_;
+  // The last address written and its eight hex digits.
+  uint32_t last_address_ = 0;
+  char last_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
 };
 
 // Appends the 32 characters "0"/"1" of `value`, bit 31 first.

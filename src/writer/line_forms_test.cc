@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,10 @@ TEST_F(LineForms, NameAndCommaArePaddedToTwelveColumnsAndNeverCut) {
       {"X[0]", 1, "IoAdd(X[0][1],    ,0x00001000"},
       {"TCOR", 10, "IoAdd(TCOR[10],   ,0x00001000"},
       {"BUF[10]", 12, "IoAdd(BUF[10][12],,0x00001000"},
+      {"R", 0, "IoAdd(R[0],       ,0x00001000"},
+      {"R", 99, "IoAdd(R[99],      ,0x00001000"},
+      {"R", 100, "IoAdd(R[100],     ,0x00001000"},
+      {"CH", 65535, "IoAdd(CH[65535],  ,0x00001000"},
   };
   for (const Case& c : cases) {
     write_hex_line(c.name, c.index, 0x1000, 0xff, 8);
@@ -117,6 +122,79 @@ TEST_F(LineForms, EachFormWritesItsFieldsInOrder) {
       "IoAdd(P1DR,       ,0x00ffffd2,0x000000ff, 8,0x07,true,2,0x00)\r\n"
       "IoAdd(FRC,        ,0x00ffff92,0x0000ffff,16,0x07,true,2,0x00)\r\n"
       "IoAdd(TCNT,       ,0xffff8600,0xffffffff,32,0x07,true,2,0x00)\r\n");
+}
+
+// Lines on the address of the line before, on a new one and back, from
+// the first line (address 0) on, in every form; widths of any size.
+TEST_F(LineForms, AddressesAndWidthsOfConsecutiveLines) {
+  write_binary_line("A", 0, 1, 8);
+  write_hex_line("B", -1, 0, 0xff, 8);
+  write_hex_line("C", -1, 0x12345678, 0xabcdef01, 99);
+  write_binary_line("D", 0x12345678, 2, 100);
+  write_fixed_line("E", 0x12345678, 16);
+  write_fixed_line("F", 0x9abcdef0, 32);
+  write_hex_line("G", -1, 0, 0xff, 1234);
+  write_binary_line("H", 0x9abcdef0, 4, -1);
+  EXPECT_EQ(
+      written(),
+      "IoAdd(A,          ,0x00000000,0n00000000000000000000000000000001, 8,0x0f,true,2,0x00)\r\n"
+      "IoAdd(B,          ,0x00000000,0x000000ff, 8,0x07,true,2,0x00)\r\n"
+      "IoAdd(C,          ,0x12345678,0xabcdef01,99,0x07,true,2,0x00)\r\n"
+      "IoAdd(D,          ,0x12345678,0n00000000000000000000000000000010,100,0x0f,true,2,0x00)\r\n"
+      "IoAdd(E,          ,0x12345678,0x0000ffff,16,0x07,true,2,0x00)\r\n"
+      "IoAdd(F,          ,0x9abcdef0,0xffffffff,32,0x07,true,2,0x00)\r\n"
+      "IoAdd(G,          ,0x00000000,0x000000ff,1234,0x07,true,2,0x00)\r\n"
+      "IoAdd(H,          ,0x9abcdef0,0n00000000000000000000000000000100,-1,0x0f,true,2,0x00)\r\n");
+}
+
+// Many lines of every form, past the output's buffer (so that lines are
+// written both into room left and after a flush), against the fields
+// formatted one by one.
+TEST_F(LineForms, ManyLinesMatchTheirFieldsFormattedOneByOne) {
+  element_prefix = "E[1]_";
+  std::string expected;
+  uint32_t address = 0x40000;
+  for (int i = 0; i < 8000; ++i) {
+    const std::string name = "R" + std::string(static_cast<size_t>(i % 23), 'N');
+    const std::string head = std::string(static_cast<size_t>(i % 5), 'H');
+    const long long index = i % 7 == 0 ? i % 131 : -1;
+    const uint32_t mask = 0x9e3779b9u * static_cast<uint32_t>(i);
+    const int32_t width = i % 11 == 0 ? 8 * (i % 17) : 16;
+    if (i % 3 == 0) address += 4;
+    char fields[64];
+    std::string field;
+    switch (i % 4) {
+      case 0:
+        write_hex_line(name, index, address, mask, width);
+        field = element_prefix + name;
+        if (index >= 0) field += "[" + std::to_string(index) + "]";
+        std::snprintf(fields, sizeof fields, "0x%08x,0x%08x,%2d,0x07", address, mask, width);
+        break;
+      case 1: {
+        write_binary_line(name, address, mask, width);
+        field = name;
+        std::string bits;
+        for (int b = 31; b >= 0; --b) bits += (mask >> b) & 1 ? '1' : '0';
+        std::snprintf(fields, sizeof fields, "0x%08x,0n%s,%2d,0x0f", address, bits.c_str(), width);
+        break;
+      }
+      case 2:
+        write_joined_hex_line(head, name, address, mask, width);
+        field = element_prefix + head + "_" + name;
+        std::snprintf(fields, sizeof fields, "0x%08x,0x%08x,%2d,0x07", address, mask, width);
+        break;
+      default:
+        write_joined_fixed_line(head, name, address, 16);
+        field = element_prefix + head + "_" + name;
+        std::snprintf(fields, sizeof fields, "0x%08x,0x0000ffff,16,0x07", address);
+        break;
+    }
+    field += ",";
+    if (field.size() < 12) field.resize(12, ' ');
+    expected += "IoAdd(" + field + "," + fields + ",true,2,0x00)\r\n";
+  }
+  ASSERT_GT(expected.size(), size_t{1} << 19);
+  EXPECT_EQ(written(), expected);
 }
 
 TEST_F(LineForms, OptionStringsAreCopiedAsGiven) {
