@@ -98,8 +98,10 @@ struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+// Keys are views of names stored in the run's name arena, whose bytes never
+// move: no copy of a name for its key.
 template <typename V>
-using NameMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+using NameMap = std::unordered_map<std::string_view, V, TextHash, std::equal_to<>>;
 
 const Token kEndToken{};
 
@@ -230,7 +232,7 @@ class Parser {
   void parse_tag_specifier(C& c, Specifiers& s);
   template <typename C>
   void parse_enum_specifier(C& c, Specifiers& s);
-  int32_t parse_body(bool is_union, NameRef tag, std::string_view tag_text, int32_t line);
+  int32_t parse_body(bool is_union, NameRef tag, int32_t line);
   TypeRef resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const;
   enum Outcome { kKeep, kDrop, kAbandon };
   // `plain_name`: an identifier at the start is known to be no type word
@@ -490,17 +492,19 @@ void Parser::parse_define(int32_t line) {
     // unknown name), so that no input makes them exhaust memory.
     if (macro_count_ >= kTableCapacity) return;
     ++macro_count_;
-    values_.insert_or_assign(name, r.value);
+    const NameRef stored = names_.intern(name);
+    values_.insert_or_assign(names_.text(stored), r.value);
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
-    d_.macros.push_back({names_.intern(name), r.value, line});
+    d_.macros.push_back({stored, r.value, line});
     return;
   }
   if (!count(address_count_, line, TableKind::kAddresses)) return;
   p.name = names_.intern(name);
   p.line = line;
-  auto [first, fresh] = placement_lines_.try_emplace(name, line);
+  const std::string_view stored = names_.text(p.name);
+  auto [first, fresh] = placement_lines_.try_emplace(stored, line);
   if (!fresh) warning(line, WarningKind::kDuplicateName, name, std::to_string(first->second));
-  if (p.address_known) values_.insert_or_assign(name, p.address);
+  if (p.address_known) values_.insert_or_assign(stored, p.address);
   d_.items.push_back({ItemKind::kPlacement, static_cast<int32_t>(d_.placements.size()), 1});
   d_.placements.push_back(p);
 }
@@ -866,10 +870,10 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
   const int32_t line = c.cur().line;
   c.next();
   NameRef tag;
-  std::string tag_text;
+  std::string_view tag_text;  // stays valid: the arena's bytes never move
   if (c.cur().kind == TokenKind::kIdentifier) {
-    tag_text = c.cur().text;
-    tag = names_.intern(tag_text);
+    tag = names_.intern(c.cur().text);
+    tag_text = names_.text(tag);
     c.next();
   }
   s.has_tag = true;
@@ -877,7 +881,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
   s.tagged.word = tag;
   if constexpr (C::kBodies) {
     if (c.cur().is('{')) {
-      s.tagged.aggregate = parse_body(is_union, tag, tag_text, line);
+      s.tagged.aggregate = parse_body(is_union, tag, line);
       s.defines_body = true;
       return;
     }
@@ -903,7 +907,7 @@ void Parser::parse_enum_specifier(C& c, Specifiers& s) {
 }
 
 // body: "{" { declaration | ";" } "}"
-int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text, int32_t line) {
+int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   if (depth_ >= kMaxNesting) {
     problem(line, "structとunionの入れ子が深すぎます（" + std::to_string(kMaxNesting) + "段まで）");
     skip_balanced('{', '}');
@@ -920,7 +924,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, std::string_view tag_text
   a.line = line;
   aggregates_present_.ahead(d_.aggregates, d_.aggregates.size() + 1);
   d_.aggregates.push_back(a);
-  if (!tag.empty()) tags_.insert_or_assign(std::string(tag_text), index);
+  if (!tag.empty()) tags_.insert_or_assign(names_.text(tag), index);
   advance();  // "{"
 
   ++depth_;
@@ -1215,7 +1219,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         td.line = m.line;
         const int32_t index = static_cast<int32_t>(d_.typedefs.size());
         d_.typedefs.push_back(td);
-        if (!m.name.empty()) typedefs_.insert_or_assign(std::string(d_.text(m.name)), index);
+        if (!m.name.empty()) typedefs_.insert_or_assign(names_.text(m.name), index);
         d_.items.push_back({ItemKind::kTypedef, index, 1});
       } else {
         if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
