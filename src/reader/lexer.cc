@@ -435,6 +435,17 @@ inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte
   return next_from(p, space);
 }
 
+[[gnu::always_inline]] inline const Lexer::Byte* Lexer::skip_blanks(const Byte* p, const Byte* end,
+                                                                    bool directive) {
+  int32_t lines = 0;
+  p = skip_space(p, end, directive, lines);
+  if (lines != 0) {
+    line_ += lines;
+    line_start_ = true;
+  }
+  return p;
+}
+
 const Token& Lexer::next() {
   // The usual cases first, with nothing saved across a call: blanks and
   // line ends (outside a directive), then an identifier or a one-byte
@@ -456,12 +467,7 @@ const Token& Lexer::next() {
     if (p == end) return next_from(p, space);
     k = kClasses[*p];
     if (k <= kLineEnd) {
-      int32_t lines = 0;
-      p = skip_space(p, end, false, lines);
-      if (lines != 0) {
-        line_ += lines;
-        line_start_ = true;
-      }
+      p = skip_blanks(p, end, false);
       if (p == end) return next_from(p, space);
       k = kClasses[*p];
     }
@@ -480,12 +486,7 @@ const Token& Lexer::next_after_comment(const Byte* p) {
   ByteClass k = kClasses[*p];
   if (k <= kLineEnd) {
     if (in_directive_) return next_from(p, true);
-    int32_t lines = 0;
-    p = skip_space(p, end, false, lines);
-    if (lines != 0) {
-      line_ += lines;
-      line_start_ = true;
-    }
+    p = skip_blanks(p, end, false);
     if (p == end) return next_from(p, true);
     k = kClasses[*p];
   }
@@ -507,13 +508,8 @@ const Token& Lexer::next_from(const Byte* p, bool space) {
       break;
     if (k <= kLineEnd) {
       const bool directive = in_directive_;
-      int32_t lines = 0;
-      p = skip_space(p, end_, directive, lines);
+      p = skip_blanks(p, end_, directive);
       space = true;
-      if (lines != 0) {
-        line_ += lines;
-        line_start_ = true;
-      }
       if (directive && p != end_ && kClasses[*p] == kLineEnd) {
         p_ = p + 1;
         ++line_;

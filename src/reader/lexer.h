@@ -58,6 +58,9 @@ class Lexer {
   const Token& token_at(const Byte* p, const Byte* end, uint8_t k, bool space);
   // next()'s short path from a block comment at p.
   const Token& next_after_comment(const Byte* p);
+  // Blanks and line ends from p (in a directive a line end stops the run):
+  // the first byte after them, their line ends counted.
+  const Byte* skip_blanks(const Byte* p, const Byte* end, bool directive);
   // The next window of the input, from p_ on (the first window on the first
   // call); false at the end of the input.
   bool refill();
