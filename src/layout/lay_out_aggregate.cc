@@ -30,7 +30,7 @@ bool add_type(LayOutState& s, NameRef tag, int32_t kind) {
 // pointer's width, or an array of them.
 void lay_out_pointer(LayOutState& s, const Member& m, int32_t& offset) {
   Tables& t = s.t;
-  MemberRecord& c = t.cur_member();
+  MemberEdit c = t.cur_member();
   c.set_kind(kKindMember);
   c.width = s.target.pointer_width;
   c.mask = full_mask(c.width);
@@ -55,9 +55,9 @@ void lay_out_pointer(LayOutState& s, const Member& m, int32_t& offset) {
 // aligned as that type, and possibly an array of it.
 void lay_out_reference(LayOutState& s, const Member& m, int32_t target, int32_t& offset) {
   Tables& t = s.t;
-  MemberRecord& c = t.cur_member();
+  MemberEdit c = t.cur_member();
   t.cur_extra().set_type_ref(target);
-  const MemberRecord& type = t.member(target);
+  const MemberRecord type = t.member(target);
   const int32_t align = int32_t{1} << type.align_log2;
   if (align > s.body_align) s.body_align = align;
   c.offset = align_up(offset, align);
@@ -84,7 +84,7 @@ void close_body(LayOutState& s, const Aggregate& a, const Member& m, int32_t agg
     e.member_index = t.index_b;
     s.union_tag_pending = false;
     if (!advance_type(s)) return;
-    MemberRecord& r = t.member_at(agg);
+    MemberEdit r = t.member_at(agg);
     if (++s.named_closings >= 3) r.register_group = 1;
     t.extra_at(agg).instance_name = s.pending_union_tag;
     if (s.halves_seen) {
@@ -95,17 +95,16 @@ void close_body(LayOutState& s, const Aggregate& a, const Member& m, int32_t agg
   }
   const std::string_view name = s.d.text(m.name);
   if (is_view_name(name)) return;
-  MemberRecord& r = t.member_at(agg);
   if (s.halves_seen) {
     s.halves_seen = false;
+    MemberEdit r = t.member_at(agg);
     r.has_halves = 1;
   }
   if (s.nested_union_pending) {
-    const int32_t width = t.member(agg + 1).width;
-    const int32_t count = t.member(agg + 1).count;
-    MemberRecord& nested = t.member_at(s.nested_union_index);
-    nested.width = width;
-    nested.count = count;
+    const MemberRecord inner = t.member(agg + 1);
+    MemberEdit nested = t.member_at(s.nested_union_index);
+    nested.width = inner.width;
+    nested.count = inner.count;
     s.nested_union_pending = false;
   }
   ++s.named_closings;
@@ -125,7 +124,7 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   Tables& t = s.t;
   const Aggregate& a = s.d.aggregates[static_cast<size_t>(index)];
   const int32_t agg = t.index_b;
-  t.member_at(agg).offset = 0;
+  t.offset_at(agg) = 0;
   s.record_of[static_cast<size_t>(index)] = agg;
   if (!advance_member(s, a.line)) return;
   const int32_t kind = a.is_union ? kKindUnion : kKindStruct;
@@ -177,11 +176,13 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   const int32_t start = align_up(offset, align);
   if (start != 0) {
     for (int32_t i = agg + 1; i < t.index_b; ++i) {
-      MemberRecord& r = t.member_at(i);
-      if (r.kind() != kKindEndAggregate) r.offset = wrap_add(r.offset, start);
+      if (t.member(i).kind() != kKindEndAggregate) {
+        int32_t& at = t.offset_at(i);
+        at = wrap_add(at, start);
+      }
     }
   }
-  MemberRecord& r = t.member_at(agg);
+  MemberEdit r = t.member_at(agg);
   r.offset = start;
   r.width = align_up(end, align);
   r.align_log2 = static_cast<uint8_t>(log2_of_align(align) & 3);

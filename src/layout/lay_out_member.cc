@@ -121,7 +121,8 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
   const bool after_close = s.unit_closed;
   if (after_close) prev.bits_used = 0;
   s.unit_closed = false;
-  MemberRecord& c = t.member_at(ci);
+  // The record is built in c and stored once it is complete.
+  MemberRecord c = t.member(ci);
   c.count = 1;
   s.declared_pointer = false;
   s.bit_room = -1;
@@ -264,14 +265,18 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
   }
 
   // A 32-bit bit field under a half width is split into two 16-bit records.
+  const bool split = layout != Unit::k8 && s.half_width != 0 && c.bit_width == 32;
+  if (split) c.bit_width = 16;
+  t.set_member(ci, c);
   int32_t keep = ci;
-  if (layout != Unit::k8 && s.half_width != 0 && c.bit_width == 32) {
-    c.bit_width = 16;
+  if (split) {
     if (!advance_member(s, m.line)) return;
     keep = t.index_b;
     t.copy_member(keep, ci);
-    MemberRecord& copy = t.member_at(keep);
-    if (layout != Unit::kPointer) copy.offset = wrap_add(copy.offset, 2);
+    if (layout != Unit::kPointer) {
+      int32_t& at = t.offset_at(keep);
+      at = wrap_add(at, 2);
+    }
   }
 
   if ((layout == Unit::k8 || layout == Unit::k16) && t.member(keep).dropped) {

@@ -7,8 +7,7 @@
 namespace iodef {
 
 int32_t WalkRecords::elements(int32_t i) const {
-  const MemberRecord& m = member(i);
-  if (!m.has_dims) return 1;
+  if (!member(i).has_dims) return 1;
   int32_t n = 1;
   const int32_t* d = dims(i);
   for (int k = 0; k < 4; ++k) {

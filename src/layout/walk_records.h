@@ -36,7 +36,7 @@ class WalkRecords {
   int32_t used() const { return t_.index_b; }
   std::string_view text(NameRef r) const { return t_.text(r); }
 
-  const MemberRecord& member(int32_t i) const {
+  [[gnu::always_inline]] MemberRecord member(int32_t i) const {
     const Slot* s = find(i);
     if (!s) [[likely]]
       return t_.member(i);

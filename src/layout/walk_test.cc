@@ -2,6 +2,7 @@
 // and their names, references to known tags.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,8 +316,10 @@ class WalkHandTables : public ::testing::Test {
     t.index_d = 1;
   }
 
-  MemberRecord& add(int32_t i, int32_t kind, const char* name, int32_t offset) {
-    MemberRecord& m = run->tables.member_at(i);
+  // Writes record i; `more` sets its other fields.
+  void add(int32_t i, int32_t kind, const char* name, int32_t offset,
+           const std::function<void(MemberRecord&)>& more = {}) {
+    MemberEdit m = run->tables.member_at(i);
     m.set_kind(kind);
     m.name = run->tables.intern(name);
     m.offset = offset;
@@ -325,7 +328,7 @@ class WalkHandTables : public ::testing::Test {
       m.mask = 0xff;
       m.count = 1;
     }
-    return m;
+    if (more) more(m);
   }
 
   Lines written() {
@@ -354,15 +357,15 @@ TEST_F(WalkHandTables, WalkStopsAtTheLastUsedRecord) {
 }
 
 TEST_F(WalkHandTables, GroupingLooksAtNoRecordPastTheLastUsedOne) {
-  MemberRecord& u = add(0, kKindUnion, "", 0);
+  add(0, kKindUnion, "", 0, [](MemberRecord& u) { u.has_halves = 1; });
   run->tables.extra_at(0).instance_name = run->tables.intern("R");
-  u.has_halves = 1;
-  add(1, kKindMember, "H", 0).half = 1;
-  add(2, kKindMember, "L", 1).half = 1;
+  add(1, kKindMember, "H", 0, [](MemberRecord& h) { h.half = 1; });
+  add(2, kKindMember, "L", 1, [](MemberRecord& l) { l.half = 1; });
   for (int32_t i = 3; i < 5; ++i) {  // bit fields beyond the used records
-    MemberRecord& b = add(i, kKindMember, i == 3 ? "G1" : "G2", 0);
-    b.bit_width = 4;
-    b.bits_used = 4 * (i - 2);
+    add(i, kKindMember, i == 3 ? "G1" : "G2", 0, [i](MemberRecord& b) {
+      b.bit_width = 4;
+      b.bits_used = 4 * (i - 2);
+    });
   }
   run->tables.index_b = 3;
   write_definitions(*run);

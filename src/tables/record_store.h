@@ -19,17 +19,23 @@ namespace iodef {
 
 inline constexpr int32_t kTableCapacity = 0x100000;
 
-// Memory for record chunks: 2 MiB blocks on a 2 MiB boundary, zeroed, so
-// that a big table can use huge pages (far fewer page faults while it
-// fills) and pages that nothing writes are never touched.
+// Memory for records: one range of address space per table, reserved for
+// its whole capacity, whose pieces of 2 MiB (on a 2 MiB boundary) are made
+// usable as the table reaches them. A big table can then use huge pages
+// (far fewer page faults while it fills), pages that nothing writes are
+// never touched, and a record's place is its index times its size.
 namespace chunk_memory {
 inline constexpr size_t kBytes = size_t{2} << 20;
-// `huge`: the block may use huge pages. Throws std::bad_alloc.
-void* allocate(bool huge);
-void release(void* p);
-// Makes the bytes [from, to) of a chunk present in one go where the system
+// Reserves `bytes` (a multiple of kBytes) of address space on a kBytes
+// boundary. Throws std::bad_alloc.
+void* reserve(size_t bytes);
+// Makes the piece of kBytes at `piece` usable, zeroed; `huge`: it may use
+// huge pages. Throws std::bad_alloc.
+void commit(void* piece, bool huge);
+void release(void* range, size_t bytes);
+// Makes the bytes [from, to) of a range present in one go where the system
 // allows it, instead of a page fault for each page as records reach them.
-void populate(void* chunk, size_t from, size_t to);
+void populate(void* range, size_t from, size_t to);
 }  // namespace chunk_memory
 
 // How many records a table will hold in the end, guessed from how far the
@@ -43,11 +49,11 @@ class FillEstimate {
   virtual int64_t records(int32_t so_far) const = 0;
 };
 
-// Records of one table, kept in chunks that are added as the table fills:
-// storage grows with the input, and records never move, so a reference to a
-// record stays valid while later records are written. A record is
-// initialised when the table first reaches it, so pages that no record
-// reaches are never touched.
+// Records of one table, in one range reserved for kTableCapacity records
+// whose pieces are made usable as the table fills: storage grows with the
+// input, and records never move, so a reference to a record stays valid
+// while later records are written. A record is initialised when the table
+// first reaches it, so pages that no record reaches are never touched.
 template <typename T>
 class RecordStore {
   static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
@@ -62,13 +68,13 @@ class RecordStore {
     return *this;
   }
   ~RecordStore() {
-    for (T* c : chunks_) chunk_memory::release(c);
+    if (records_) chunk_memory::release(records_, kRangeBytes);
   }
 
   // The record at i, or a cleared record where nothing was written.
   const T& get(int32_t i) const {
     if (i < 0 || i >= size_) return kCleared;
-    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
+    return records_[i];
   }
   // The record at i for writing, 0 <= i < kTableCapacity.
   T& at(int32_t i) {
@@ -79,32 +85,36 @@ class RecordStore {
         grow(i);
       }
     }
-    return chunks_[static_cast<size_t>(i) / kPerChunk][static_cast<size_t>(i) % kPerChunk];
+    return records_[i];
   }
   // Records [0, size()) may have been written.
   int32_t size() const { return size_; }
   // Every record back to cleared (records are initialised again when the
-  // table reaches them); the chunks are kept for the next run.
+  // table reaches them); the memory is kept for the next run.
   void clear() {
     size_ = 0;
     ready_ = 0;
   }
-  // Consulted when the table needs a new chunk; null (the default) when
-  // nothing is known, and then every chunk after the first uses huge pages.
+  // Consulted when the table needs a new piece of memory; null (the
+  // default) when nothing is known, and then every piece after the first
+  // uses huge pages.
   void set_estimate(const FillEstimate* e) { estimate_ = e; }
 
  private:
-  static constexpr size_t kPerChunk = chunk_memory::kBytes / sizeof(T);
-  // The first chunk keeps small pages, so that a small header stays small;
+  static constexpr size_t kPiece = chunk_memory::kBytes;
+  static constexpr size_t kRangeBytes =
+      (size_t{kTableCapacity} * sizeof(T) + kPiece - 1) / kPiece * kPiece;
+  // The first piece keeps small pages, so that a small header stays small;
   // its pages are made present in steps that double, from 64 KiB. So does a
-  // later chunk that the table is expected to fill less than half: a huge
+  // later piece that the table is expected to fill less than half: a huge
   // page there would be mostly empty.
   static constexpr size_t kFirstStep = size_t{64} << 10;
 
-  bool huge_chunk(size_t c) const {
+  bool huge_piece(size_t c) const {
     if (c == 0) return false;
     const int64_t expected = estimate_ ? estimate_->records(ready_) : -1;
-    return expected < 0 || expected >= static_cast<int64_t>(c * kPerChunk + kPerChunk / 2);
+    return expected < 0 || expected * static_cast<int64_t>(sizeof(T)) >=
+                               static_cast<int64_t>(c * kPiece + kPiece / 2);
   }
 
   // Records are initialised in batches of this many bytes, ahead of the
@@ -113,31 +123,35 @@ class RecordStore {
 
   // Initialises the records up to and including i.
   [[gnu::noinline]] void grow(int32_t i) {
+    if (!records_) records_ = static_cast<T*>(chunk_memory::reserve(kRangeBytes));
+    char* const range = reinterpret_cast<char*>(records_);
     while (ready_ <= i) {
-      const size_t c = static_cast<size_t>(ready_) / kPerChunk;
-      const size_t k = static_cast<size_t>(ready_) % kPerChunk;
-      if (chunks_.size() <= c) {
-        const bool huge = huge_chunk(c);
-        chunks_.push_back(static_cast<T*>(chunk_memory::allocate(huge)));
-        present_.push_back(0);
-        // A huge chunk is made present whole: one huge page where the
+      const size_t n =
+          std::min<size_t>(kBatchBytes / sizeof(T), static_cast<size_t>(kTableCapacity - ready_));
+      const size_t need = (static_cast<size_t>(ready_) + n) * sizeof(T);
+      while (present_ < need) {
+        const size_t c = present_ / kPiece;
+        if (committed_ <= c) {
+          const bool huge = huge_piece(c);
+          chunk_memory::commit(range + c * kPiece, huge);
+          committed_ = c + 1;
+          huge_ = huge;
+        }
+        // A huge piece is made present whole: one huge page where the
         // system has one free, else all its small pages in one call
         // instead of a fault for each.
-        if (huge) {
-          chunk_memory::populate(chunks_[c], 0, chunk_memory::kBytes);
-          present_[c] = chunk_memory::kBytes;
+        const size_t piece_end = (c + 1) * kPiece;
+        size_t to = piece_end;
+        if (!huge_) {
+          const size_t done = present_ - c * kPiece;
+          size_t step = std::max(2 * done, kFirstStep);
+          while (c * kPiece + step < need) step *= 2;
+          to = std::min(piece_end, c * kPiece + step);
         }
+        chunk_memory::populate(range, present_, to);
+        present_ = to;
       }
-      const size_t n = std::min(kBatchBytes / sizeof(T), kPerChunk - k);
-      size_t& present = present_[c];
-      if ((k + n) * sizeof(T) > present) {
-        size_t to = std::min(chunk_memory::kBytes, std::max(2 * present, kFirstStep));
-        while (to < (k + n) * sizeof(T)) to *= 2;
-        to = std::min(chunk_memory::kBytes, to);
-        chunk_memory::populate(chunks_[c], present, to);
-        present = to;
-      }
-      T* first = &chunks_[c][k];
+      T* first = records_ + ready_;
       if (cleared_is_zero()) {
         // Memory no record has used yet is as the system gave it: zeroed.
         if (ready_ < fresh_from_) std::memset(static_cast<void*>(first), 0, n * sizeof(T));
@@ -156,13 +170,15 @@ class RecordStore {
   }
 
   static inline const T kCleared{};
-  std::vector<T*> chunks_;
+  T* records_ = nullptr;
   int32_t size_ = 0;   // records [0, size_) may have been written
   int32_t ready_ = 0;  // records [0, ready_) are initialised (ready_ >= size_)
-  // Records from here on were never initialised since their chunks were
-  // made, so their bytes are still the zeroes the system gave them.
+  // Records from here on were never initialised since their memory was
+  // made usable, so their bytes are still the zeroes the system gave them.
   int32_t fresh_from_ = 0;
-  std::vector<size_t> present_;  // bytes of each chunk made present
+  size_t present_ = 0;    // bytes of the range made present
+  size_t committed_ = 0;  // pieces of the range made usable
+  bool huge_ = false;     // the last piece made usable may use huge pages
   const FillEstimate* estimate_ = nullptr;
 };
 

@@ -5,6 +5,7 @@ namespace iodef {
 void Tables::clear() {
   index_b = index_i = index_d = 0;
   members_.clear();
+  wide_.clear();
   extras_.clear();
   dims_.clear();
   types_.clear();
@@ -13,6 +14,11 @@ void Tables::clear() {
   lines_.clear();
   tag_index_.clear();
   address_index_.clear();
+}
+
+WideFields Tables::wide_fields(int32_t i) const {
+  const auto it = wide_.find(i);
+  return it == wide_.end() ? WideFields{} : it->second;
 }
 
 int32_t Tables::end_of_aggregate(int32_t r) const {

@@ -9,8 +9,11 @@
 #ifndef IODEFCONV_TABLES_TABLES_H_
 #define IODEFCONV_TABLES_TABLES_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tables/first_index.h"
@@ -33,9 +36,11 @@ inline bool is_view_name(std::string_view s) {
   return s == "BIT" || s == "BYTE" || s == "WORD" || s == "LONG";
 }
 
-// A member record: the fields that members and bit fields use, in 32 bytes.
-// The fields that only aggregates and references (MemberExtra) or arrays
-// (ArrayDims) use are kept apart, so a table of plain members stays small.
+// A member record: the fields that members and bit fields use, as the
+// layout and the walk work on it (32 bytes). The tables store it packed
+// (PackedMember, 24 bytes). The fields that only aggregates and references
+// (MemberExtra) or arrays (ArrayDims) use are kept apart, so a table of
+// plain members stays small.
 class MemberRecord {
  public:
   NameRef name;
@@ -68,32 +73,120 @@ class MemberRecord {
   // The field's mask at the top of a fresh unit. It is always one run of
   // bits (or none): bit_mask gives such runs and shifting keeps them runs,
   // so it is stored as the run's lowest bit and length.
-  uint32_t top_mask() const {
-    const unsigned len = top_run_ >> 5;
+  uint32_t top_mask() const { return mask_of_run(top_run_); }
+  void set_top_mask(uint32_t m) { top_run_ = run_of_mask(m); }
+
+  // A run of bits as its length (bits 5 to 10) and lowest bit (bits 0 to
+  // 4), and back. run_of_mask takes a run or 0.
+  static uint32_t mask_of_run(uint32_t run) {
+    const unsigned len = (run >> 5) & 63;
     if (len == 0) return 0;
     const uint32_t ones = len >= 32 ? 0xffffffffu : (uint32_t{1} << len) - 1;
-    return ones << (top_run_ & 31);
+    return ones << (run & 31);
   }
-  void set_top_mask(uint32_t m) {
-    if (m == 0) {
-      top_run_ = 0;
-      return;
-    }
+  static uint16_t run_of_mask(uint32_t m) {
+    if (m == 0) return 0;
     const unsigned low = static_cast<unsigned>(__builtin_ctz(m));
-    // The bits set, counted in the register (the build has no popcount
-    // instruction, and the library call costs more than this).
-    uint32_t len = m - ((m >> 1) & 0x55555555u);
-    len = (len & 0x33333333u) + ((len >> 2) & 0x33333333u);
-    len = (((len + (len >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24;
-    top_run_ = static_cast<uint16_t>(len << 5 | low);
+    // The run's length: the ones at the bottom once it is shifted there.
+    const uint32_t run = m >> low;
+    const unsigned len = run == 0xffffffffu ? 32 : static_cast<unsigned>(__builtin_ctz(~run));
+    return static_cast<uint16_t>(len << 5 | low);
   }
 
  private:
+  friend struct PackedMember;
   static constexpr int8_t kEndAggregateCode = -128;
   int8_t kind_ = 0;
   uint16_t top_run_ = 0;
 };
 static_assert(sizeof(MemberRecord) == 32);
+
+// A member record as the member table stores it, in 24 bytes: the masks as
+// runs, the bit width and the bits used as bytes. A record whose mask is no
+// run, or whose bit width or bits used do not fit in a byte (only a bit
+// field far wider than its type gives one), is marked wide, and the table
+// keeps those three fields whole beside it (WideFields).
+struct PackedMember {
+  NameRef name;
+  int32_t offset = 0;
+  int32_t width = 0;
+  int32_t count = 0;
+  uint16_t mask_run = 0;  // kWide: the fields are the table's WideFields
+  uint16_t top_run = 0;
+  int8_t kind = 0;
+  uint8_t flags = 0;  // the flag bits of MemberRecord, as they lie there
+  int8_t bit_width = 0;
+  int8_t bits_used = 0;
+
+  static constexpr uint16_t kWide = 0x8000;
+  bool wide() const { return (mask_run & kWide) != 0; }
+
+  // The record without its wide fields.
+  MemberRecord unpack() const {
+    MemberRecord r;
+    r.name = name;
+    r.offset = offset;
+    r.width = width;
+    r.count = count;
+    r.mask = MemberRecord::mask_of_run(mask_run);
+    r.bit_width = bit_width;
+    r.bits_used = bits_used;
+    std::memcpy(flags_of(r), &flags, 1);
+    r.kind_ = kind;
+    r.top_run_ = top_run;
+    return r;
+  }
+  // Stores r, its flags but has_dims; false when its mask, bit width and
+  // bits used have to be kept as WideFields.
+  bool pack(const MemberRecord& r, bool has_dims) {
+    name = r.name;
+    offset = r.offset;
+    width = r.width;
+    count = r.count;
+    MemberRecord f;
+    std::memcpy(flags_of(f), flags_of(r), 1);
+    f.has_dims = has_dims;
+    std::memcpy(&flags, flags_of(f), 1);
+    kind = r.kind_;
+    top_run = r.top_run_;
+    const uint32_t run = MemberRecord::run_of_mask(r.mask);
+    const bool fits = MemberRecord::mask_of_run(run) == r.mask &&
+                      r.bit_width == static_cast<int8_t>(r.bit_width) &&
+                      r.bits_used == static_cast<int8_t>(r.bits_used);
+    mask_run = static_cast<uint16_t>(fits ? run : kWide);
+    bit_width = fits ? static_cast<int8_t>(r.bit_width) : 0;
+    bits_used = fits ? static_cast<int8_t>(r.bits_used) : 0;
+    return fits;
+  }
+  bool has_dims() const {
+    MemberRecord f;
+    std::memcpy(flags_of(f), &flags, 1);
+    return f.has_dims;
+  }
+  void set_has_dims() {
+    MemberRecord f;
+    std::memcpy(flags_of(f), &flags, 1);
+    f.has_dims = 1;
+    std::memcpy(&flags, flags_of(f), 1);
+  }
+
+ private:
+  // The byte of MemberRecord's flag bits: the one after bits_used.
+  static unsigned char* flags_of(MemberRecord& r) {
+    return reinterpret_cast<unsigned char*>(&r.bits_used + 1);
+  }
+  static const unsigned char* flags_of(const MemberRecord& r) {
+    return reinterpret_cast<const unsigned char*>(&r.bits_used + 1);
+  }
+};
+static_assert(sizeof(PackedMember) == 24);
+
+// The fields of a wide member record (see PackedMember).
+struct WideFields {
+  uint32_t mask = 0;
+  int32_t bit_width = 0;
+  int32_t bits_used = 0;
+};
 
 // The member record's fields that only aggregates (instance_name) and
 // reference records (type_ref) use. All bytes zero is the initial record, so
@@ -134,6 +227,8 @@ struct AddressRecord {
   int32_t width = 0;
 };
 
+class MemberEdit;
+
 class Tables {
  public:
   // Counters: the index of the record being filled in each table.
@@ -148,24 +243,48 @@ class Tables {
   // Empties all three tables and the name arena; counters back to 0.
   void clear();
 
-  // The record at index i for reading. Indices outside the written part of
-  // the table (negative ones included) give a cleared record.
-  const MemberRecord& member(int32_t i) const { return members_.get(i); }
+  // The record at index i for reading, as a copy. Indices outside the
+  // written part of the table (negative ones included) give a cleared record.
+  [[gnu::always_inline]] MemberRecord member(int32_t i) const {
+    const PackedMember& p = members_.get(i);
+    MemberRecord r = p.unpack();
+    if (p.wide()) [[unlikely]] {
+      const WideFields w = wide_fields(i);
+      r.mask = w.mask;
+      r.bit_width = w.bit_width;
+      r.bits_used = w.bits_used;
+    }
+    return r;
+  }
   const MemberExtra& extra(int32_t i) const { return extras_.get(i); }
   const int32_t* dims(int32_t i) const {
-    return member(i).has_dims ? dims_.get(i).dims : kNoDims.dims;
+    return members_.get(i).has_dims() ? dims_.get(i).dims : kNoDims.dims;
   }
   const TypeEntry& type(int32_t i) const { return types_.get(i); }
   const AddressRecord& address(int32_t i) const { return addresses_.get(i); }
 
-  // The record at index i for writing, 0 <= i < kTableCapacity.
-  MemberRecord& member_at(int32_t i) { return members_.at(i); }
+  // Writes the record at index i, 0 <= i < kTableCapacity, all but its
+  // has_dims: that flag belongs to the dimensions (dims_at, store_member).
+  void set_member(int32_t i, const MemberRecord& r) {
+    PackedMember& p = members_.at(i);
+    const bool was_wide = p.wide();
+    if (!p.pack(r, p.has_dims())) [[unlikely]] {
+      wide_[i] = WideFields{r.mask, r.bit_width, r.bits_used};
+    } else if (was_wide) [[unlikely]] {
+      wide_.erase(i);
+    }
+  }
+  // The record at index i for writing, 0 <= i < kTableCapacity: a copy
+  // that is written back when it goes (see MemberEdit).
+  MemberEdit member_at(int32_t i);
+  // The offset of the record at index i, for writing in place.
+  int32_t& offset_at(int32_t i) { return members_.at(i).offset; }
   MemberExtra& extra_at(int32_t i) {
     members_.at(i);  // the member table reaches i as well
     return extras_.at(i);
   }
   int32_t* dims_at(int32_t i) {
-    members_.at(i).has_dims = 1;
+    members_.at(i).set_has_dims();
     return dims_.at(i).dims;
   }
   TypeEntry& type_at(int32_t i) { return types_.at(i); }
@@ -174,7 +293,7 @@ class Tables {
   // Elements of an aggregate declared as an array: the product of its
   // stored dimensions, 1 for a single aggregate (and for a count below 1).
   int32_t elements(int32_t i) const {
-    if (!member(i).has_dims) return 1;
+    if (!members_.get(i).has_dims()) return 1;
     int32_t n = 1;
     for (int32_t d : dims_.get(i).dims) {
       if (d != 0) n = static_cast<int32_t>(static_cast<uint32_t>(n) * static_cast<uint32_t>(d));
@@ -183,7 +302,7 @@ class Tables {
   }
 
   // Current records (at the counters).
-  MemberRecord& cur_member() { return member_at(index_b); }
+  MemberEdit cur_member();
   MemberExtra& cur_extra() { return extra_at(index_b); }
   int32_t* cur_dims() { return dims_at(index_b); }
   TypeEntry& cur_type() { return type_at(index_i); }
@@ -191,24 +310,31 @@ class Tables {
 
   // Whole member records, extra fields included: copies, moves and resets.
   MemberCopy load_member(int32_t i) const {
-    const MemberRecord& r = member(i);
+    const MemberRecord r = member(i);
     return MemberCopy{r, extra(i), r.has_dims ? dims_.get(i) : kNoDims, line(i)};
   }
   void store_member(int32_t i, const MemberCopy& m) {
     // A record without the flag has no dimensions stored: they are written
     // whenever the old or the new record has some.
-    MemberRecord& r = member_at(i);
-    const bool had_dims = r.has_dims;
-    r = m.record;
-    r.has_dims = !KeyedStore<ArrayDims>::is_initial(m.dims);
+    const bool had_dims = members_.get(i).has_dims();
+    const bool has_dims = !KeyedStore<ArrayDims>::is_initial(m.dims);
+    MemberRecord r = m.record;
+    r.has_dims = has_dims;
+    PackedMember& p = members_.at(i);
+    const bool was_wide = p.wide();
+    if (!p.pack(r, has_dims)) [[unlikely]] {
+      wide_[i] = WideFields{r.mask, r.bit_width, r.bits_used};
+    } else if (was_wide) [[unlikely]] {
+      wide_.erase(i);
+    }
     extras_.put(i, m.extra);
-    if (had_dims || r.has_dims) dims_.put(i, m.dims);
+    if (had_dims || has_dims) dims_.put(i, m.dims);
     set_line(i, m.line);
   }
 
   // The input line of each member record, kept only while keep_lines is on
   // (the listing of the output shows it); 0 when not known. A line moves
-  // with its record. Kept apart, so the records stay 32 bytes.
+  // with its record. Kept apart, so the records stay small.
   void keep_lines(bool keep) {
     keep_lines_ = keep;
     lines_.clear();
@@ -252,8 +378,12 @@ class Tables {
   void kept_address(int32_t i);
 
  private:
+  // The wide fields of record i (PackedMember::wide).
+  [[gnu::pure]] WideFields wide_fields(int32_t i) const;
+
   static inline const ArrayDims kNoDims{};
-  RecordStore<MemberRecord> members_;
+  RecordStore<PackedMember> members_;
+  std::unordered_map<int32_t, WideFields> wide_;
   KeyedStore<MemberExtra> extras_;
   KeyedStore<ArrayDims> dims_;
   RecordStore<TypeEntry> types_;
@@ -265,6 +395,29 @@ class Tables {
   FirstIndex tag_index_;
   FirstIndex address_index_;
 };
+
+// A member record being changed: a copy of the stored record, written back
+// to the table when it goes out of scope. While it lives, the table still
+// reads the record as it was; its has_dims is not written back (see
+// Tables::set_member).
+class MemberEdit : public MemberRecord {
+ public:
+  MemberEdit(Tables& t, int32_t i) : MemberRecord(t.member(i)), t_(t), i_(i) {}
+  ~MemberEdit() { t_.set_member(i_, *this); }
+  MemberEdit(const MemberEdit&) = delete;
+  MemberEdit& operator=(const MemberEdit&) = delete;
+  MemberEdit& operator=(const MemberRecord& r) {
+    MemberRecord::operator=(r);
+    return *this;
+  }
+
+ private:
+  Tables& t_;
+  int32_t i_;
+};
+
+inline MemberEdit Tables::member_at(int32_t i) { return MemberEdit(*this, i); }
+inline MemberEdit Tables::cur_member() { return member_at(index_b); }
 
 }  // namespace iodef
 

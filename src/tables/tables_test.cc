@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -388,11 +389,97 @@ TEST(DeclarationTables, PackedFieldsReadBackEveryValueTheyCanTake) {
   }
 }
 
+// The member table stores records in 24 bytes. Every field reads back as
+// written: the flags one by one, and masks that are no run of bits or bit
+// widths far beyond a byte (only a hostile header gives them), which the
+// table keeps whole beside the record. Setting a record leaves its has_dims
+// to the dimensions.
+TEST(DeclarationTables, MemberRecordsReadBackEveryFieldAsWritten) {
+  struct Case {
+    const char* what;
+    uint32_t mask;
+    int32_t bit_width;
+    int32_t bits_used;
+  };
+  const Case cases[] = {
+      {"a byte register", 0xff, 0, 0},
+      {"a bit field", 0x0780, 4, 9},
+      {"all 32 bits", 0xffffffffu, 32, 32},
+      {"the widest narrow values", 0x80000001u >> 1, 127, -128},
+      {"a mask that is no run", 0x00ff00ffu, 3, 3},
+      {"a bit width beyond a byte", 0xff, 128, 5},
+      {"bits used beyond a byte", 0xff, 8, 100000},
+      {"a negative width", 0, -129, 0},
+  };
+  auto record = [](const Case& c, int flag) {
+    MemberRecord r;
+    r.name = NameRef{77};
+    r.offset = -5;
+    r.width = 0x7fffffff;
+    r.count = -0x7fffffff;
+    r.mask = c.mask;
+    r.bit_width = c.bit_width;
+    r.bits_used = c.bits_used;
+    r.set_kind(flag % 2 ? kKindEndAggregate : kKindUnion);
+    r.set_top_mask(0xff00);
+    r.has_halves = flag == 0;
+    r.register_group = flag == 1;
+    r.expanded = flag == 2;
+    r.dropped = flag == 3;
+    r.half = flag == 4;
+    r.align_log2 = flag == 5 ? 3 : 1;
+    return r;
+  };
+  auto same = [](const MemberRecord& a, const MemberRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  Tables t;
+  int32_t i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int flag = 0; flag < 6; ++flag, ++i) {
+      const MemberRecord r = record(c, flag);
+      t.set_member(i, r);
+      EXPECT_TRUE(same(t.member(i), r)) << flag;
+    }
+  }
+  // A wide record written over with a narrow one, and the other way round.
+  t.set_member(0, record(cases[5], 0));
+  t.set_member(6, record(cases[0], 0));
+  EXPECT_TRUE(same(t.member(0), record(cases[5], 0)));
+  EXPECT_TRUE(same(t.member(6), record(cases[0], 0)));
+  // Copies carry the wide fields; a cleared table has none left.
+  t.copy_member(500, 0);
+  EXPECT_EQ(t.member(500).bit_width, 128);
+  t.clear();
+  EXPECT_EQ(t.member(0).bit_width, 0);
+  t.set_member(0, record(cases[0], 0));
+  EXPECT_EQ(t.member(0).mask, 0xffu);
+
+  // has_dims stays as the dimensions left it, whatever the record set says.
+  t.dims_at(9)[0] = 4;
+  {
+    MemberEdit e = t.member_at(9);
+    e.has_dims = 0;
+    e.width = 8;
+  }
+  EXPECT_TRUE(t.member(9).has_dims);
+  EXPECT_EQ(t.dims(9)[0], 4);
+  EXPECT_EQ(t.member(9).width, 8);
+  MemberRecord with_flag;
+  with_flag.has_dims = 1;
+  t.set_member(10, with_flag);
+  EXPECT_FALSE(t.member(10).has_dims);
+}
+
 // A record's aggregate fields and dimensions are kept apart from it; whole
 // records are copied, stored and cleared with them.
 TEST(DeclarationTables, WholeRecordsCarryTheirFieldsKeptApart) {
   Tables t;
-  t.member_at(3).width = 16;
+  {
+    MemberEdit m = t.member_at(3);
+    m.width = 16;
+  }
   t.extra_at(3).instance_name = t.intern("CTRL");
   t.extra_at(3).set_type_ref(0);
   t.dims_at(3)[1] = 7;
