@@ -261,6 +261,13 @@ class Parser {
   // A constant expression in a declaration (a dimension or a width): false
   // after a problem was reported.
   bool constant_in_declaration(int32_t& value);
+  // The same from its first token on, every form.
+  bool any_constant_in_declaration(int32_t& value);
+  // The same once a number `first` on `line` was read and a binary
+  // operator follows it.
+  bool constant_after_number(int32_t line, uint32_t first, int32_t& value);
+  // The end of the three: the problem of `st` reported, or `v` taken.
+  bool constant_read(int32_t line, const ExprState& st, uint32_t v, int32_t& value);
 
   // --- directives
   void directives(const Token& first);
@@ -756,23 +763,62 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
   return r;
 }
 
-bool Parser::constant_in_declaration(int32_t& value) {
+inline bool Parser::constant_in_declaration(int32_t& value) {
+  // Mostly one or two decimal digits alone (a bit field's width, a short
+  // dimension): read here, with no descent and no expression state.
+  const Token& t = *tok_;
+  if (t.kind == TokenKind::kNumber) {
+    const std::string_view x = t.text;
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+    uint32_t v = 0;
+    if (x.size() == 1 && digit(x[0])) {
+      v = static_cast<uint32_t>(x[0] - '0');
+    } else if (x.size() == 2 && x[0] != '0' && digit(x[0]) && digit(x[1])) {
+      v = static_cast<uint32_t>((x[0] - '0') * 10 + (x[1] - '0'));
+    } else {
+      return any_constant_in_declaration(value);
+    }
+    const int32_t line = t.line;
+    advance();
+    char op = 0;
+    if (tok_->kind == TokenKind::kPunct && binary_level(*tok_, op) >= 0) {
+      return constant_after_number(line, v, value);
+    }
+    if (stop_) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  return any_constant_in_declaration(value);
+}
+
+bool Parser::constant_after_number(int32_t line, uint32_t first, int32_t& value) {
   StreamCursor c{*this};
   ExprState st;
-  const int32_t line = tok_->line;
   Operand r;
+  r.value = first;
+  r = eval_binary_after(c, st, r, 0);
+  return constant_read(line, st, r.value, value);
+}
+
+bool Parser::any_constant_in_declaration(int32_t& value) {
+  const int32_t line = tok_->line;
   uint32_t number = 0;
   bool too_large = false;
   if (tok_->kind == TokenKind::kNumber && integer_constant(tok_->text, number, too_large)) {
     // Mostly a number alone: no descent through the unary forms for it.
     if (too_large) number_too_large(tok_->line, tok_->text, number);
     advance();
-    r.value = number;
     char op = 0;
-    if (binary_level(*tok_, op) >= 0) r = eval_binary_after(c, st, r, 0);
-  } else {
-    r = eval(c, st);
+    if (binary_level(*tok_, op) >= 0) return constant_after_number(line, number, value);
+    return constant_read(line, ExprState{}, number, value);
   }
+  StreamCursor c{*this};
+  ExprState st;
+  const Operand r = eval(c, st);
+  return constant_read(line, st, r.value, value);
+}
+
+bool Parser::constant_read(int32_t line, const ExprState& st, uint32_t v, int32_t& value) {
   if (stop_) return false;
   if (st.error == ExprError::kUnknownName) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
@@ -787,7 +833,7 @@ bool Parser::constant_in_declaration(int32_t& value) {
     problem(line, "定数式があるべきところに" + found + "があります");
     return false;
   }
-  value = static_cast<int32_t>(r.value);
+  value = static_cast<int32_t>(v);
   return true;
 }
 

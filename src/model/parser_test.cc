@@ -217,6 +217,22 @@ TEST(Parser, DefinitionsAreConstantExpressions) {
   check_all(cases);
 }
 
+// Dimensions and widths: one or two digits alone are read without the
+// expression reader; anything after them, or any other number, goes
+// through it.
+TEST(Parser, ConstantsInDeclarations) {
+  const Case cases[] = {
+      {"struct s { char A[9]; char B[10]; char C[07]; char D:1+2; char E[2*3+1]; "
+       "char F[99]; char G[0x10]; char H[100]; char I:3 ; };",
+       "struct s{char A[9] char B[10] char C[7] char D:3 char E[7] char F[99] char G[16] "
+       "char H[100] char I:3} "},
+      {"struct s {\n char A[08];\n char B[1 N];\n char C:2 + ;\n char D[12}; };", "struct s{} ",
+       "P2:定数式があるべきところに「08」があります P3:「]」があるべきところに「N」があります "
+       "P4:定数式があるべきところに「;」があります P5:「]」があるべきところに「}」があります"},
+  };
+  check_all(cases);
+}
+
 // What C rejects gets a problem at its line that says what is wrong;
 // reading goes on after it when the user says so.
 TEST(Parser, DeclarationsThatCRejectsAreReported) {
