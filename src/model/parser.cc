@@ -138,10 +138,12 @@ struct Specifiers {
   TypeRef tagged;             // has_tag
   NameRef unknown;            // has_unknown
 
-  bool any_type() const {
-    return chars + shorts + ints + longs + voids + signeds + unsigneds > 0 ||
-           fixed != BaseType::kNone || typedef_index >= 0 || has_tag || has_unknown;
-  }
+  // Any of the above was read: a type word, a sign, a typedef name, a tag,
+  // an enum or an unknown word. Set with each, so that the test for a
+  // declarator's name costs one load.
+  bool typed = false;
+
+  bool any_type() const { return typed; }
 };
 
 // The type an expression's value has, as far as a definition needs it.
@@ -167,6 +169,17 @@ struct ExprState {
   uint8_t cast_pointers = 0;
   uint8_t derefs = 0;
 };
+
+// Appends a member. The vectors of each depth are reused from one body to
+// the next, so there is mostly room: the copy is made here, without the
+// call of the growing path.
+inline void append_member(std::vector<Member>& v, const Member& m) {
+  if (v.size() < v.capacity()) [[likely]] {
+    v.emplace_back(m);
+  } else {
+    v.push_back(m);
+  }
+}
 
 class Parser;
 
@@ -862,6 +875,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         s.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
+      s.typed = true;
       c.next();
       continue;
     }
@@ -873,9 +887,11 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         if (t.text == "typedef") s.is_typedef = true;
         break;
       case WordRole::kSign:
+        s.typed = true;
         ++(w->is_unsigned ? s.unsigneds : s.signeds);
         break;
       case WordRole::kBase:
+        s.typed = true;
         switch (w->base) {
           case BaseType::kChar:
             ++s.chars;
@@ -923,6 +939,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     c.next();
   }
   s.has_tag = true;
+  s.typed = true;
   s.tagged.base = is_union ? BaseType::kUnion : BaseType::kStruct;
   s.tagged.word = tag;
   if constexpr (C::kBodies) {
@@ -950,6 +967,7 @@ void Parser::parse_enum_specifier(C& c, Specifiers& s) {
     if (c.cur().is('{')) skip_balanced('{', '}');
   }
   ++s.ints;
+  s.typed = true;
 }
 
 // body: "{" { declaration | ";" } "}"
@@ -1215,13 +1233,13 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
 void Parser::parse_declaration(std::vector<Member>& out) {
-  const Token first = *tok_;
+  const int32_t first_line = tok_->line;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
   if (!s.any_type()) {
-    if (problem(first.line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
+    if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
       return;
     recover();
     return;
@@ -1234,11 +1252,11 @@ void Parser::parse_declaration(std::vector<Member>& out) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag && !s.is_typedef) {
       // A body was counted when it opened.
-      if (!s.defines_body && !count(member_count_, first.line, TableKind::kMembers)) return;
+      if (!s.defines_body && !count(member_count_, first_line, TableKind::kMembers)) return;
       Member m;
       m.type = type;
       m.defines_body = s.defines_body;
-      m.line = first.line;
+      m.line = first_line;
       out.push_back(m);
     }
     if (tok_->is(';') && &out != &scratch_[0]) advance();
@@ -1271,7 +1289,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
         m.defines_body = body_pending;
         body_pending = false;
-        out.push_back(m);
+        append_member(out, m);
       }
     }
     if (tok_->is(',')) {
