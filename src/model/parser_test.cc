@@ -170,6 +170,11 @@ TEST(Parser, TypesAreReadAsCReadsThem) {
       {"_UBYTE A; _UWORD B; uint32_t C; int8_t D;", "u8 A | u16 B | u32 C | 8 D"},
       // A word that is no type word: read as int, warned, its neighbour named.
       {"FOO A; unsinged char B;", "?FOO A | ?unsinged B", "W1:0:FOO W1:1:unsinged"},
+      // The words most declarations begin with are told apart from words of
+      // their length that differ in one byte.
+      {"unsigned short int A; long B; unsigneD C; chaR D; shorT E; lonG F; char_ G;",
+       "ushort A | long B | ?unsigneD C | ?chaR D | ?shorT E | ?lonG F | ?char_ G",
+       "W1:1:unsigneD W1:1:chaR W1:1:shorT W1:1:lonG W1:1:char_"},
   };
   check_all(cases);
 }
