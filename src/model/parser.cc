@@ -138,10 +138,12 @@ struct Specifiers {
   TypeRef tagged;             // has_tag
   NameRef unknown;            // has_unknown
 
-  bool any_type() const {
-    return chars + shorts + ints + longs + voids + signeds + unsigneds > 0 ||
-           fixed != BaseType::kNone || typedef_index >= 0 || has_tag || has_unknown;
-  }
+  // Any of the above was read: a type word, a sign, a typedef name, a tag,
+  // an enum or an unknown word. Set with each, so that the test for a
+  // declarator's name costs one load.
+  bool typed = false;
+
+  bool any_type() const { return typed; }
 };
 
 // The type an expression's value has, as far as a definition needs it.
@@ -167,6 +169,17 @@ struct ExprState {
   uint8_t cast_pointers = 0;
   uint8_t derefs = 0;
 };
+
+// Appends a member. The vectors of each depth are reused from one body to
+// the next, so there is mostly room: the copy is made here, without the
+// call of the growing path.
+inline void append_member(std::vector<Member>& v, const Member& m) {
+  if (v.size() < v.capacity()) [[likely]] {
+    v.emplace_back(m);
+  } else {
+    v.push_back(m);
+  }
+}
 
 class Parser;
 
@@ -261,6 +274,13 @@ class Parser {
   // A constant expression in a declaration (a dimension or a width): false
   // after a problem was reported.
   bool constant_in_declaration(int32_t& value);
+  // The same from its first token on, every form.
+  bool any_constant_in_declaration(int32_t& value);
+  // The same once a number `first` on `line` was read and a binary
+  // operator follows it.
+  bool constant_after_number(int32_t line, uint32_t first, int32_t& value);
+  // The end of the three: the problem of `st` reported, or `v` taken.
+  bool constant_read(int32_t line, const ExprState& st, uint32_t v, int32_t& value);
 
   // --- directives
   void directives(const Token& first);
@@ -756,23 +776,62 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
   return r;
 }
 
-bool Parser::constant_in_declaration(int32_t& value) {
+inline bool Parser::constant_in_declaration(int32_t& value) {
+  // Mostly one or two decimal digits alone (a bit field's width, a short
+  // dimension): read here, with no descent and no expression state.
+  const Token& t = *tok_;
+  if (t.kind == TokenKind::kNumber) {
+    const std::string_view x = t.text;
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+    uint32_t v = 0;
+    if (x.size() == 1 && digit(x[0])) {
+      v = static_cast<uint32_t>(x[0] - '0');
+    } else if (x.size() == 2 && x[0] != '0' && digit(x[0]) && digit(x[1])) {
+      v = static_cast<uint32_t>((x[0] - '0') * 10 + (x[1] - '0'));
+    } else {
+      return any_constant_in_declaration(value);
+    }
+    const int32_t line = t.line;
+    advance();
+    char op = 0;
+    if (tok_->kind == TokenKind::kPunct && binary_level(*tok_, op) >= 0) {
+      return constant_after_number(line, v, value);
+    }
+    if (stop_) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  return any_constant_in_declaration(value);
+}
+
+bool Parser::constant_after_number(int32_t line, uint32_t first, int32_t& value) {
   StreamCursor c{*this};
   ExprState st;
-  const int32_t line = tok_->line;
   Operand r;
+  r.value = first;
+  r = eval_binary_after(c, st, r, 0);
+  return constant_read(line, st, r.value, value);
+}
+
+bool Parser::any_constant_in_declaration(int32_t& value) {
+  const int32_t line = tok_->line;
   uint32_t number = 0;
   bool too_large = false;
   if (tok_->kind == TokenKind::kNumber && integer_constant(tok_->text, number, too_large)) {
     // Mostly a number alone: no descent through the unary forms for it.
     if (too_large) number_too_large(tok_->line, tok_->text, number);
     advance();
-    r.value = number;
     char op = 0;
-    if (binary_level(*tok_, op) >= 0) r = eval_binary_after(c, st, r, 0);
-  } else {
-    r = eval(c, st);
+    if (binary_level(*tok_, op) >= 0) return constant_after_number(line, number, value);
+    return constant_read(line, ExprState{}, number, value);
   }
+  StreamCursor c{*this};
+  ExprState st;
+  const Operand r = eval(c, st);
+  return constant_read(line, st, r.value, value);
+}
+
+bool Parser::constant_read(int32_t line, const ExprState& st, uint32_t v, int32_t& value) {
   if (stop_) return false;
   if (st.error == ExprError::kUnknownName) {
     problem(line, quoted(st.what) + "は定義されていない名前です");
@@ -787,7 +846,7 @@ bool Parser::constant_in_declaration(int32_t& value) {
     problem(line, "定数式があるべきところに" + found + "があります");
     return false;
   }
-  value = static_cast<int32_t>(r.value);
+  value = static_cast<int32_t>(v);
   return true;
 }
 
@@ -816,6 +875,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         s.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
+      s.typed = true;
       c.next();
       continue;
     }
@@ -827,9 +887,11 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         if (t.text == "typedef") s.is_typedef = true;
         break;
       case WordRole::kSign:
+        s.typed = true;
         ++(w->is_unsigned ? s.unsigneds : s.signeds);
         break;
       case WordRole::kBase:
+        s.typed = true;
         switch (w->base) {
           case BaseType::kChar:
             ++s.chars;
@@ -877,6 +939,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     c.next();
   }
   s.has_tag = true;
+  s.typed = true;
   s.tagged.base = is_union ? BaseType::kUnion : BaseType::kStruct;
   s.tagged.word = tag;
   if constexpr (C::kBodies) {
@@ -904,6 +967,7 @@ void Parser::parse_enum_specifier(C& c, Specifiers& s) {
     if (c.cur().is('{')) skip_balanced('{', '}');
   }
   ++s.ints;
+  s.typed = true;
 }
 
 // body: "{" { declaration | ";" } "}"
@@ -1169,13 +1233,13 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
 void Parser::parse_declaration(std::vector<Member>& out) {
-  const Token first = *tok_;
+  const int32_t first_line = tok_->line;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
   if (!s.any_type()) {
-    if (problem(first.line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
+    if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
       return;
     recover();
     return;
@@ -1188,11 +1252,11 @@ void Parser::parse_declaration(std::vector<Member>& out) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag && !s.is_typedef) {
       // A body was counted when it opened.
-      if (!s.defines_body && !count(member_count_, first.line, TableKind::kMembers)) return;
+      if (!s.defines_body && !count(member_count_, first_line, TableKind::kMembers)) return;
       Member m;
       m.type = type;
       m.defines_body = s.defines_body;
-      m.line = first.line;
+      m.line = first_line;
       out.push_back(m);
     }
     if (tok_->is(';') && &out != &scratch_[0]) advance();
@@ -1225,7 +1289,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
         if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
         m.defines_body = body_pending;
         body_pending = false;
-        out.push_back(m);
+        append_member(out, m);
       }
     }
     if (tok_->is(',')) {

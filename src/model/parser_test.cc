@@ -170,6 +170,11 @@ TEST(Parser, TypesAreReadAsCReadsThem) {
       {"_UBYTE A; _UWORD B; uint32_t C; int8_t D;", "u8 A | u16 B | u32 C | 8 D"},
       // A word that is no type word: read as int, warned, its neighbour named.
       {"FOO A; unsinged char B;", "?FOO A | ?unsinged B", "W1:0:FOO W1:1:unsinged"},
+      // The words most declarations begin with are told apart from words of
+      // their length that differ in one byte.
+      {"unsigned short int A; long B; unsigneD C; chaR D; shorT E; lonG F; char_ G;",
+       "ushort A | long B | ?unsigneD C | ?chaR D | ?shorT E | ?lonG F | ?char_ G",
+       "W1:1:unsigneD W1:1:chaR W1:1:shorT W1:1:lonG W1:1:char_"},
   };
   check_all(cases);
 }
@@ -213,6 +218,22 @@ TEST(Parser, DefinitionsAreConstantExpressions) {
        "typedef struct  T | Q@0x10:struct **"},
       // Function-like macros, text and empty definitions are no values.
       {"#define F(x) ((x) | 1)\n#define T \"text\"\n#define E\n#define H (F)", ""},
+  };
+  check_all(cases);
+}
+
+// Dimensions and widths: one or two digits alone are read without the
+// expression reader; anything after them, or any other number, goes
+// through it.
+TEST(Parser, ConstantsInDeclarations) {
+  const Case cases[] = {
+      {"struct s { char A[9]; char B[10]; char C[07]; char D:1+2; char E[2*3+1]; "
+       "char F[99]; char G[0x10]; char H[100]; char I:3 ; };",
+       "struct s{char A[9] char B[10] char C[7] char D:3 char E[7] char F[99] char G[16] "
+       "char H[100] char I:3} "},
+      {"struct s {\n char A[08];\n char B[1 N];\n char C:2 + ;\n char D[12}; };", "struct s{} ",
+       "P2:定数式があるべきところに「08」があります P3:「]」があるべきところに「N」があります "
+       "P4:定数式があるべきところに「;」があります P5:「]」があるべきところに「}」があります"},
   };
   check_all(cases);
 }

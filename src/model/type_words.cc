@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +138,21 @@ constexpr std::array<bool, 256> kTypeWordStarts = [] {
   for (const TypeWord& w : kWords) k[static_cast<unsigned char>(w.word[0])] = true;
   return k;
 }();
+
+static_assert(std::endian::native == std::endian::little,
+              "the common words are compared as numbers");
+
+namespace {
+constexpr const TypeWord* entry(std::string_view w) {
+  for (const TypeWord& t : kWords) {
+    if (t.word == w) return &t;
+  }
+  return nullptr;
+}
+}  // namespace
+
+constexpr CommonTypeWords kCommonTypeWords = {entry("unsigned"), entry("char"), entry("short"),
+                                              entry("long")};
 
 const TypeWord* find_type_word_in_table(std::string_view word) {
   for (size_t h = word_hash(word);; h = (h + 1) & (kSlots - 1)) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -43,9 +44,49 @@ extern const std::array<bool, 256> kTypeWordStarts;
 
 const TypeWord* find_type_word_in_table(std::string_view word);
 
+// The entries of the words most declarations begin with, which the look-up
+// tells by one or two comparisons before it asks the table.
+struct CommonTypeWords {
+  const TypeWord* unsigned_word;
+  const TypeWord* char_word;
+  const TypeWord* short_word;
+  const TypeWord* long_word;
+};
+extern const CommonTypeWords kCommonTypeWords;
+
+namespace type_word_bytes {
+// n bytes from p as a little-endian number (x86-64 is little-endian).
+constexpr uint64_t of(const char* p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return v;
+}
+inline uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline uint32_t load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+}  // namespace type_word_bytes
+
 // The entry of `word` (case-sensitive, whole word), or null.
 inline const TypeWord* find_type_word(std::string_view word) {
   if (word.empty() || !kTypeWordStarts[static_cast<unsigned char>(word[0])]) return nullptr;
+  namespace b = type_word_bytes;
+  const char* p = word.data();
+  if (word.size() == 8) {
+    if (b::load8(p) == b::of("unsigned", 8)) return kCommonTypeWords.unsigned_word;
+  } else if (word.size() == 4) {
+    const uint32_t x = b::load4(p);
+    if (x == b::of("char", 4)) return kCommonTypeWords.char_word;
+    if (x == b::of("long", 4)) return kCommonTypeWords.long_word;
+  } else if (word.size() == 5) {
+    if (b::load4(p) == b::of("shor", 4) && p[4] == 't') return kCommonTypeWords.short_word;
+  }
   return find_type_word_in_table(word);
 }
 

@@ -405,7 +405,10 @@ inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte
     if (stop_at_end_) [[likely]] {
       // Most words are a few bytes long: byte by byte is the shorter way,
       // and the window's last byte ends the run.
-      while (kWordBytes[*q]) ++q;
+      // Two bytes a turn; the second is read only when the first is a
+      // word's, so never past the window's last byte.
+      while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+      if (kWordBytes[*q]) ++q;
       if (*q == '\\') [[unlikely]]
         return next_from(p, space);
     } else {

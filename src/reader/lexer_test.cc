@@ -77,6 +77,10 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       {"x 1e+", "x@1 1e+@1"},
       {"ab\\", "ab@1 \\@1"},
       {"ab\\\r\n", "ab@1"},
+      // Words of odd and even length (read two bytes a turn) up to the
+      // input's last line end, and up to a joined line.
+      {"a\nab\nabc\nabcd\n", "a@1 ab@2 abc@3 abcd@4"},
+      {"abc\\\nd ab\\\nc x\\\ny\n", "abcd@1 abc@2 xy@3"},
       // Bytes from 0x80 are blanks; NUL ends a line.
       {"a\x82\xa0"
        "b",
