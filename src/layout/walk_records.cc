@@ -90,6 +90,7 @@ WalkRecords::Slot& WalkRecords::own(int32_t i) {
     page_of_.reserve(pages);
     make_pages_present(page_of_.data(), pages * sizeof(int32_t));
     page_of_.resize(pages, -1);
+    pages_known_ = page_of_.size();
   }
   if (page_of_[p] < 0) {
     page_of_[p] = static_cast<int32_t>(pages_.size());

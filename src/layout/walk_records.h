@@ -113,7 +113,7 @@ class WalkRecords {
 
   const Slot* find(int32_t i) const {
     const size_t p = static_cast<uint32_t>(i) >> kPageBits;
-    if (p >= page_of_.size() || page_of_[p] < 0) [[likely]]
+    if (p >= pages_known_ || page_of_[p] < 0) [[likely]]
       return nullptr;
     const int32_t s =
         pages_[static_cast<size_t>(page_of_[p])][static_cast<size_t>(i & (kPage - 1))];
@@ -129,6 +129,7 @@ class WalkRecords {
   // Where the slot of each record is: records go in pages of kPage, and a
   // page gets its places when one of its records first changes.
   std::vector<int32_t> page_of_;
+  size_t pages_known_ = 0;  // page_of_.size(), kept for the look-up
   Chunked<Page, 1024> pages_;
   Chunked<Slot, 4096> slots_;
   // Copies of records live in chunks that never move, so references to

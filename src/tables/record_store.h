@@ -73,7 +73,8 @@ class RecordStore {
 
   // The record at i, or a cleared record where nothing was written.
   const T& get(int32_t i) const {
-    if (i < 0 || i >= size_) return kCleared;
+    // One unsigned comparison for both bounds: a negative index is huge.
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(size_)) return kCleared;
     return records_[i];
   }
   // The record at i for writing, 0 <= i < kTableCapacity.
