@@ -288,8 +288,9 @@ inline void IoWriter::write(const RegisterLine& l) {
   *p++ = ',';
   p = put_fields<F, true>(p, l);
   std::memcpy(p, end.head.data(), LineEnd::kPadded);
+  // The buffer had the room: nothing was flushed, so the output cannot
+  // have failed here (write_any() looks after that).
   out_.commit(p + end_size);
-  stopped_ = out_.failed();
 }
 
 void IoWriter::line(const RegisterLine& l) {
