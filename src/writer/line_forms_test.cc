@@ -268,6 +268,50 @@ TEST_F(LineForms, LongOptionTexts) {
                            std::string(40, 'f') + ",2,0x00)\r\n");
 }
 
+// The comma, the width and the end go out in one piece of at most 32
+// bytes, kept for each of the widths 8, 16 and 32; other widths share
+// those places. Option texts around that size, widths taking turns in a
+// place: every line as formatted field by field.
+TEST(LineEnds, WidthsAndEndsOfEveryLengthAroundTheirPiece) {
+  const int32_t widths[] = {8, 40, 8, 16, 48, 16, 99, 32, 0, 32, -8, 24, 100, 8, 1234, 8};
+  for (size_t flag_size = 10; flag_size <= 17; ++flag_size) {
+    const std::string flag(flag_size, 'f');
+    std::string bytes;
+    MemorySink sink{bytes};
+    TextOutput text{sink};
+    IoWriter io(text, "0x07", "0x0f", flag);
+    std::string expected;
+    uint32_t address = 0x100;
+    for (const int32_t width : widths) {
+      for (const LineForm form :
+           {LineForm::kHexMask, LineForm::kBinaryMask, LineForm::kFixedMask}) {
+        RegisterLine l;
+        l.name.tail = "R";
+        l.address = address++;
+        l.mask = 0x5a;
+        l.width = form == LineForm::kFixedMask ? (width == 16 || width == 32 ? width : 8) : width;
+        l.form = form;
+        io.line(l);
+        char fields[96];
+        if (form == LineForm::kBinaryMask) {
+          std::snprintf(fields, sizeof fields, "0x%08x,0n%s,%2d,0x0f", l.address,
+                        binary_mask_text(l.mask).c_str(), l.width);
+        } else {
+          const uint32_t mask = form == LineForm::kHexMask ? l.mask
+                                : l.width == 32            ? 0xffffffff
+                                                           : (1u << l.width) - 1;
+          std::snprintf(fields, sizeof fields, "0x%08x,0x%08x,%2d,0x07", l.address, mask, l.width);
+        }
+        expected += "IoAdd(R,          ,";
+        expected += fields;
+        expected += "," + flag + ",2,0x00)\r\n";
+      }
+    }
+    ASSERT_TRUE(text.finish());
+    EXPECT_EQ(bytes, expected) << flag_size;
+  }
+}
+
 // The ends of the lines are made from the options when a walk starts: a
 // run that reuses the same state with other options writes their texts.
 TEST(LineEnds, FollowTheOptionsOfEachRun) {
