@@ -250,6 +250,8 @@ class TextOutput {
   }
   // The bytes reserve() can give without flushing the buffer.
   size_t room() const { return static_cast<size_t>(limit_ - pos_); }
+  // What reserve() gives when room() is known to be enough.
+  char* next() const { return pos_; }
   // A line's only bookkeeping is where it ends: the count of bytes is
   // worked out when asked for.
   void commit(char* end) { pos_ = end; }

@@ -1,5 +1,6 @@
 #include "writer/line_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -193,6 +194,8 @@ IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view
   make_end(bit_end_, bit_attr, display_flag);
   make_end(fixed_end_, port_attr, display_flag);
   make_head_without_width(fixed_end_);
+  // Three parts of a name of at most 16 bytes and the joint.
+  fast_room_ = 3 * 16 + 1 + std::max(hex_end_.room, bit_end_.room);
 }
 
 inline void IoWriter::put_address(char* p, uint32_t address) {
@@ -275,9 +278,12 @@ template <LineForm F>
                        : F == LineForm::kHexMask  ? hex_end_
                                                   : fixed_end_;
   const size_t tail_size = n.tail.size();
-  const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
-  const size_t room = lead + tail_size + end.room;
-  if ((tail_size | lead) > 16 || out_.room() < room) [[unlikely]] {
+  // Not 0 when the name has parts before its tail; above 16 when one of
+  // them is longer.
+  const size_t lead = n.element_prefix.size() | n.head.size() | (n.joined ? 1 : 0);
+  // Room for the longest line this path writes: the room the line asks
+  // for is there too, and write_any() asks for it where it may not be.
+  if ((tail_size | lead) > 16 || out_.room() < fast_room_) [[unlikely]] {
     return write_any<F>(l);
   }
   const size_t slot = F == LineForm::kFixedMask ? 0 : LineEnd::head_slot(l.width);
@@ -285,7 +291,7 @@ template <LineForm F>
     if constexpr (F == LineForm::kFixedMask) return write_any<F>(l);
     return write_new_width<F>(l);
   }
-  char* p = out_.reserve(room);
+  char* p = out_.next();
   std::memcpy(p, kLineStart, sizeof(kLineStart) - 1);
   char* const start = p + kOpen;
   p = start;

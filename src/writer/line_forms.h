@@ -59,6 +59,8 @@ class IoWriter : public RegisterSink {
   LineEnd hex_end_;
   LineEnd bit_end_;
   LineEnd fixed_end_;
+  // The most room a line of the common path asks the output for.
+  size_t fast_room_ = 0;
   // The last address written, and its fields from the second comma on:
   // ",0x", its eight hex digits, ",0n" and two spare bytes. The bit fields
   // of a register follow it on its address: three lines in four find their

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/conversion.h"
 #include "testing/scripted_messages.h"
@@ -195,6 +196,67 @@ TEST_F(LineForms, ManyLinesMatchTheirFieldsFormattedOneByOne) {
   }
   ASSERT_GT(expected.size(), size_t{1} << 19);
   EXPECT_EQ(written(), expected);
+}
+
+// The output's buffer goes to the sink when the room left is short of
+// what the next line asks for: its name's parts, its end and 116 bytes.
+// Where those writes fall shows on a standard output shared with the
+// messages, so it stays the same whichever way a line is written: lines
+// of every form and kind of name, with exactly the room they ask for left
+// and with a byte less.
+TEST(LineFormsOutput, TheBufferGoesOutWhenALineAsksForMoreThanIsLeft) {
+  constexpr size_t kBuffer = size_t{1} << 18;  // TextOutput's
+  struct ChunkSink : ByteSink {
+    std::vector<size_t> chunks;
+    bool write(const char*, size_t n) override {
+      chunks.push_back(n);
+      return true;
+    }
+    bool close() override { return true; }
+  };
+  struct Case {
+    LineForm form;
+    size_t prefix, head, tail;
+    int32_t width;
+  } cases[] = {
+      {LineForm::kBinaryMask, 0, 0, 3, 8},  {LineForm::kBinaryMask, 0, 0, 16, 16},
+      {LineForm::kBinaryMask, 0, 0, 17, 8}, {LineForm::kBinaryMask, 0, 0, 3, 100},
+      {LineForm::kHexMask, 0, 0, 0, 32},    {LineForm::kHexMask, 5, 4, 9, 8},
+      {LineForm::kHexMask, 15, 15, 15, 16}, {LineForm::kHexMask, 16, 0, 16, 8},
+      {LineForm::kHexMask, 2, 30, 1, 8},    {LineForm::kFixedMask, 0, 0, 12, 16},
+      {LineForm::kFixedMask, 6, 7, 40, 32},
+  };
+  const std::string letters(64, 'N');
+  const size_t end_size = std::string_view(",0x07,true,2,0x00)\r\n").size();
+  for (const Case& c : cases) {
+    for (const size_t short_by : {0, 1}) {
+      RegisterLine l;
+      l.name.element_prefix = std::string_view(letters).substr(0, c.prefix);
+      l.name.head = std::string_view(letters).substr(0, c.head);
+      l.name.joined = c.head > 0;
+      l.name.tail = std::string_view(letters).substr(0, c.tail);
+      l.address = 0x100;
+      l.width = c.width;
+      l.form = c.form;
+      const size_t asked = c.prefix + c.head + (l.name.joined ? 1 : 0) + c.tail + end_size + 116;
+      ChunkSink sink;
+      TextOutput text{sink};
+      IoWriter io(text, "0x07", "0x0f", "true");
+      // The line twice (the output makes its buffer, the writer keeps what
+      // it can of the line), then the room filled up to what is to be left.
+      io.line(l);
+      io.line(l);
+      const size_t line_size = text.bytes_written() / 2;
+      text.write_line(std::string(kBuffer - 2 * line_size - (asked - short_by) - 2, 'x'));
+      io.line(l);
+      ASSERT_TRUE(text.finish());
+      const std::vector<size_t> expected =
+          short_by == 0 ? std::vector<size_t>{kBuffer - asked + line_size}
+                        : std::vector<size_t>{kBuffer - asked + 1, line_size};
+      EXPECT_EQ(sink.chunks, expected) << static_cast<int>(c.form) << " " << c.prefix << " "
+                                       << c.head << " " << c.tail << " " << short_by;
+    }
+  }
 }
 
 TEST_F(LineForms, OptionStringsAreCopiedAsGiven) {
