@@ -593,21 +593,25 @@ void TextOutput::write_line(std::string_view line) {
 // Flushes what the buffer holds and makes it big enough for `n` bytes.
 void TextOutput::make_room(size_t n) {
   flush();
-  if (cap_ < n) {
-    cap_ = std::max(n, kOutputBuffer);
-    buf_ = std::make_unique_for_overwrite<char[]>(cap_);
-    make_pages_present(buf_.get(), cap_);
+  if (static_cast<size_t>(limit_ - buf_.get()) < n) {
+    const size_t cap = std::max(n, kOutputBuffer);
+    buf_ = std::make_unique_for_overwrite<char[]>(cap);
+    make_pages_present(buf_.get(), cap);
+    pos_ = buf_.get();
+    limit_ = pos_ + cap;
   }
 }
 
 void TextOutput::flush() {
-  if (used_ > 0 && !failed_) {
+  const size_t used = static_cast<size_t>(pos_ - buf_.get());
+  flushed_ += used;
+  pos_ = buf_.get();
+  if (used > 0 && !failed_) {
     // Marked failed first: a sink that throws leaves the output failed, and
     // nothing more is written to it.
     failed_ = true;
-    failed_ = !sink_.write(buf_.get(), used_);
+    failed_ = !sink_.write(buf_.get(), used);
   }
-  used_ = 0;
 }
 
 bool TextOutput::finish() {

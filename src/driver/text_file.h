@@ -244,21 +244,21 @@ class TextOutput {
   // pointer returned (a line with its own CR LF), then call commit() with
   // the end of what was written, before any other call.
   char* reserve(size_t n) {
-    if (cap_ - used_ < n) [[unlikely]]
+    if (static_cast<size_t>(limit_ - pos_) < n) [[unlikely]]
       make_room(n);
-    return buf_.get() + used_;
+    return pos_;
   }
   // The bytes reserve() can give without flushing the buffer.
-  size_t room() const { return cap_ - used_; }
-  void commit(const char* end) {
-    size_t n = static_cast<size_t>(end - (buf_.get() + used_));
-    used_ += n;
-    bytes_written_ += n;
-  }
+  size_t room() const { return static_cast<size_t>(limit_ - pos_); }
+  // What reserve() gives when room() is known to be enough.
+  char* next() const { return pos_; }
+  // A line's only bookkeeping is where it ends: the count of bytes is
+  // worked out when asked for.
+  void commit(char* end) { pos_ = end; }
   // Flushes and closes the sink; false if any write or the close failed.
   bool finish();
   // Bytes handed over so far, line ends included.
-  size_t bytes_written() const { return bytes_written_; }
+  size_t bytes_written() const { return flushed_ + static_cast<size_t>(pos_ - buf_.get()); }
   bool failed() const { return failed_; }
 
  private:
@@ -266,9 +266,9 @@ class TextOutput {
   void flush();
   ByteSink& sink_;
   std::unique_ptr<char[]> buf_;
-  size_t cap_ = 0;
-  size_t used_ = 0;
-  size_t bytes_written_ = 0;
+  char* pos_ = nullptr;    // the end of what the buffer holds
+  char* limit_ = nullptr;  // the end of the buffer
+  size_t flushed_ = 0;     // the bytes of the buffers before this one
   bool failed_ = false;
   bool finished_ = false;
 };

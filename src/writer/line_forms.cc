@@ -1,5 +1,6 @@
 #include "writer/line_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -88,18 +89,6 @@ inline char* put_literal(char* p, const char (&s)[N]) {
   return p + N - 1;
 }
 
-// The end of a line for `attr` from the run's option texts.
-void make_end(LineEnd& end, std::string_view attr, std::string_view flag) {
-  end.bytes.assign(1, ',');
-  end.bytes += attr;
-  end.bytes += ',';
-  end.bytes += flag;
-  end.bytes += ",2,0x00)\r\n";
-  end.size = end.bytes.size();
-  end.head.fill('\0');
-  end.bytes.copy(end.head.data(), LineEnd::kPadded);
-}
-
 // "%2d" for a width outside 0 to 99: as wide as it needs. Out of line:
 // widths are 8, 16 or 32.
 [[gnu::noinline]] char* put_wide_width(char* p, int32_t width) {
@@ -159,60 +148,73 @@ constexpr size_t kOpen = 6;
 static_assert(sizeof(kLineStart) - 1 == kOpen + 16);
 }  // namespace
 
+namespace {
+// The end of a line for `attr` from the run's option texts; `room`: the
+// bytes of a line's fixed parts.
+void make_end(LineEnd& end, std::string_view attr, std::string_view flag) {
+  end.text.assign(1, ',');
+  end.text += attr;
+  end.text += ',';
+  end.text += flag;
+  end.text += ",2,0x00)\r\n";
+  end.room = end.text.size() + kFixedRoom;
+  end.heads = {};
+  end.head_sizes = {};
+  end.head_widths.fill(LineEnd::kNone);
+}
+
+// Makes the head of `end` for lines of `width`, in its slot; a head that
+// would not fit is left unmade.
+void make_head(LineEnd& end, int32_t width) {
+  const size_t slot = LineEnd::head_slot(width);
+  std::array<char, LineEnd::kPadded>& head = end.heads[slot];
+  head = {};
+  end.head_widths[slot] = LineEnd::kNone;
+  head[0] = ',';
+  const size_t w = static_cast<size_t>(put_width(head.data() + 1, width) - head.data());
+  if (w + end.text.size() > LineEnd::kPadded) return;
+  end.text.copy(head.data() + w, end.text.size());
+  end.head_sizes[slot] = w + end.text.size();
+  end.head_widths[slot] = width;
+}
+
+// The head of `end` for lines that write no width, in slot 0.
+void make_head_without_width(LineEnd& end) {
+  if (end.text.size() > LineEnd::kPadded) return;
+  end.text.copy(end.heads[0].data(), end.text.size());
+  end.head_sizes[0] = end.text.size();
+  end.head_widths[0] = 0;
+}
+}  // namespace
+
 IoWriter::IoWriter(TextOutput& out, std::string_view port_attr, std::string_view bit_attr,
                    std::string_view display_flag)
     : out_(out) {
-  make_end(port_end_, port_attr, display_flag);
+  make_end(hex_end_, port_attr, display_flag);
   make_end(bit_end_, bit_attr, display_flag);
+  make_end(fixed_end_, port_attr, display_flag);
+  make_head_without_width(fixed_end_);
+  // Three parts of a name of at most 16 bytes and the joint.
+  fast_room_ = 3 * 16 + 1 + std::max(hex_end_.room, bit_end_.room);
 }
 
-// The fields after the name: the address, then the mask and the width as
-// form F writes them. `kNarrow`: the width is known to be 0 to 99.
-template <LineForm F, bool kNarrow>
-inline char* IoWriter::put_fields(char* p, const RegisterLine& l) {
-  // The bit fields of a register follow it on its address: the digits of
-  // the last address are kept.
-  const uint32_t address = l.address;
-  p[0] = '0';
-  p[1] = 'x';
+inline void IoWriter::put_address(char* p, uint32_t address) {
   if (address != last_address_) [[unlikely]] {
-    put_hex_digits(p + 2, address);
-    std::memcpy(last_digits_, p + 2, 8);
+    put_hex_digits(address_block_ + 3, address);
     last_address_ = address;
-  } else {
-    std::memcpy(p + 2, last_digits_, 8);
   }
-  p += 10;
-
-  if constexpr (F == LineForm::kHexMask) {
-    *p++ = ',';
-    p = put_hex8(p, l.mask);
-    *p++ = ',';
-    p = kNarrow ? put_narrow_width(p, l.width) : put_width(p, l.width);
-  } else if constexpr (F == LineForm::kBinaryMask) {
-    p = put_literal(p, ",0n");
-    p = put_binary_mask(p, l.mask);
-    *p++ = ',';
-    p = kNarrow ? put_narrow_width(p, l.width) : put_width(p, l.width);
-  } else {
-    if (l.width == 32) {
-      p = put_literal(p, ",0xffffffff,32");
-    } else if (l.width == 16) {
-      p = put_literal(p, ",0x0000ffff,16");
-    } else {
-      p = put_literal(p, ",0x000000ff, 8");
-    }
-  }
-  return p;
+  std::memcpy(p, address_block_, sizeof address_block_);
 }
 
 // Any line of form F.
 template <LineForm F>
 [[gnu::noinline]] void IoWriter::write_any(const RegisterLine& l) {
   const LineName& n = l.name;
-  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_ : port_end_;
+  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_
+                       : F == LineForm::kHexMask  ? hex_end_
+                                                  : fixed_end_;
   const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
-  char* p = out_.reserve(lead + n.tail.size() + end.size + kFixedRoom);
+  char* p = out_.reserve(lead + n.tail.size() + end.room);
 
   // The name and a comma, padded to 12 columns, then the field's own comma.
   std::memcpy(p, kLineStart, sizeof(kLineStart) - 1);
@@ -226,39 +228,70 @@ template <LineForm F>
   if (F != LineForm::kFixedMask && n.index >= 0) p = put_index(p, n.index);
   *p++ = ',';
   if (p < start + 12) p = start + 12;
-  *p++ = ',';
 
-  p = put_fields<F, false>(p, l);
+  // The address, then the mask and the width as form F writes them.
+  put_address(p, l.address);
+  p += 12;
+  if constexpr (F == LineForm::kHexMask) {
+    p = put_hex8(p, l.mask);
+    *p++ = ',';
+    p = put_width(p, l.width);
+  } else if constexpr (F == LineForm::kBinaryMask) {
+    p = put_literal(p, "0n");
+    p = put_binary_mask(p, l.mask);
+    *p++ = ',';
+    p = put_width(p, l.width);
+  } else {
+    if (l.width == 32) {
+      p = put_literal(p, "0xffffffff,32");
+    } else if (l.width == 16) {
+      p = put_literal(p, "0x0000ffff,16");
+    } else {
+      p = put_literal(p, "0x000000ff, 8");
+    }
+  }
 
   // The attribute, the display flag and the fixed close.
-  if (end.size <= LineEnd::kPadded) {
-    std::memcpy(p, end.head.data(), LineEnd::kPadded);
-  } else {
-    std::memcpy(p, end.bytes.data(), end.size);
-  }
-  out_.commit(p + end.size);
+  std::memcpy(p, end.text.data(), end.text.size());
+  out_.commit(p + end.text.size());
   stopped_ = out_.failed();
 }
 
-// A line of form F. The common one (each part of the name at most 16
-// bytes, an index below 100 if any, a two-column width, a short end, room
-// in the output's buffer) is written here with no call at all, and so
-// with few registers to save; any other by write_any(). Both ask the
-// output for the same room.
+// A line of form F whose width has no head yet: the head is made for it,
+// for the lines that follow, and this one written by write_any(). Out of
+// line, so that write() makes no call but its last.
 template <LineForm F>
-inline void IoWriter::write(const RegisterLine& l) {
+[[gnu::noinline]] void IoWriter::write_new_width(const RegisterLine& l) {
+  make_head(F == LineForm::kBinaryMask ? bit_end_ : hex_end_, l.width);
+  write_any<F>(l);
+}
+
+// A line of form F. The common one (each part of the name at most 16
+// bytes, an index below 100 if any, a width and end that fit the end's
+// head, room in the output's buffer) is written here with no call at all,
+// and so with few registers to save; any other by write_any(). Both ask
+// the output for the same room.
+template <LineForm F>
+[[gnu::always_inline]] inline void IoWriter::write(const RegisterLine& l) {
   const LineName& n = l.name;
-  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_ : port_end_;
-  const size_t end_size = end.size;
+  const LineEnd& end = F == LineForm::kBinaryMask ? bit_end_
+                       : F == LineForm::kHexMask  ? hex_end_
+                                                  : fixed_end_;
   const size_t tail_size = n.tail.size();
-  const size_t lead = n.element_prefix.size() + n.head.size() + (n.joined ? 1 : 0);
-  const size_t room = lead + tail_size + end_size + kFixedRoom;
-  if ((tail_size | lead) > 16 || end_size > LineEnd::kPadded || out_.room() < room ||
-      (F != LineForm::kFixedMask && static_cast<uint32_t>(l.width) >= 100)) [[unlikely]] {
-    write_any<F>(l);
-    return;
+  // Not 0 when the name has parts before its tail; above 16 when one of
+  // them is longer.
+  const size_t lead = n.element_prefix.size() | n.head.size() | (n.joined ? 1 : 0);
+  // Room for the longest line this path writes: the room the line asks
+  // for is there too, and write_any() asks for it where it may not be.
+  if ((tail_size | lead) > 16 || out_.room() < fast_room_) [[unlikely]] {
+    return write_any<F>(l);
   }
-  char* p = out_.reserve(room);
+  const size_t slot = F == LineForm::kFixedMask ? 0 : LineEnd::head_slot(l.width);
+  if (end.head_widths[slot] != (F == LineForm::kFixedMask ? 0 : l.width)) [[unlikely]] {
+    if constexpr (F == LineForm::kFixedMask) return write_any<F>(l);
+    return write_new_width<F>(l);
+  }
+  char* p = out_.next();
   std::memcpy(p, kLineStart, sizeof(kLineStart) - 1);
   char* const start = p + kOpen;
   p = start;
@@ -283,24 +316,35 @@ inline void IoWriter::write(const RegisterLine& l) {
     }
     *p++ = ']';
   }
-  *p++ = ',';
-  if (p < start + 12) p = start + 12;
-  *p++ = ',';
-  p = put_fields<F, true>(p, l);
-  std::memcpy(p, end.head.data(), LineEnd::kPadded);
-  out_.commit(p + end_size);
-  stopped_ = out_.failed();
+  *p = ',';
+  p = p + 1 < start + 12 ? start + 12 : p + 1;
+  put_address(p, l.address);
+  p += 12;
+  if constexpr (F == LineForm::kHexMask) {
+    p = put_hex8(p, l.mask);
+  } else if constexpr (F == LineForm::kBinaryMask) {
+    p = put_binary_mask(p + 2, l.mask);
+  } else {
+    if (l.width == 32) {
+      p = put_literal(p, "0xffffffff,32");
+    } else if (l.width == 16) {
+      p = put_literal(p, "0x0000ffff,16");
+    } else {
+      p = put_literal(p, "0x000000ff, 8");
+    }
+  }
+  std::memcpy(p, end.heads[slot].data(), LineEnd::kPadded);
+  // The buffer had the room: nothing was flushed, so the output cannot
+  // have failed here (write_any() looks after that).
+  out_.commit(p + end.head_sizes[slot]);
 }
 
 void IoWriter::line(const RegisterLine& l) {
-  switch (l.form) {
-    case LineForm::kHexMask:
-      return write<LineForm::kHexMask>(l);
-    case LineForm::kBinaryMask:
-      return write<LineForm::kBinaryMask>(l);
-    case LineForm::kFixedMask:
-      return write<LineForm::kFixedMask>(l);
-  }
+  // Three lines in four are bit fields.
+  if (l.form == LineForm::kBinaryMask) [[likely]]
+    return write<LineForm::kBinaryMask>(l);
+  if (l.form == LineForm::kHexMask) return write<LineForm::kHexMask>(l);
+  return write<LineForm::kFixedMask>(l);
 }
 
 void append_binary_mask(std::string& s, uint32_t value) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/conversion.h"
 #include "testing/scripted_messages.h"
@@ -197,6 +198,67 @@ TEST_F(LineForms, ManyLinesMatchTheirFieldsFormattedOneByOne) {
   EXPECT_EQ(written(), expected);
 }
 
+// The output's buffer goes to the sink when the room left is short of
+// what the next line asks for: its name's parts, its end and 116 bytes.
+// Where those writes fall shows on a standard output shared with the
+// messages, so it stays the same whichever way a line is written: lines
+// of every form and kind of name, with exactly the room they ask for left
+// and with a byte less.
+TEST(LineFormsOutput, TheBufferGoesOutWhenALineAsksForMoreThanIsLeft) {
+  constexpr size_t kBuffer = size_t{1} << 18;  // TextOutput's
+  struct ChunkSink : ByteSink {
+    std::vector<size_t> chunks;
+    bool write(const char*, size_t n) override {
+      chunks.push_back(n);
+      return true;
+    }
+    bool close() override { return true; }
+  };
+  struct Case {
+    LineForm form;
+    size_t prefix, head, tail;
+    int32_t width;
+  } cases[] = {
+      {LineForm::kBinaryMask, 0, 0, 3, 8},  {LineForm::kBinaryMask, 0, 0, 16, 16},
+      {LineForm::kBinaryMask, 0, 0, 17, 8}, {LineForm::kBinaryMask, 0, 0, 3, 100},
+      {LineForm::kHexMask, 0, 0, 0, 32},    {LineForm::kHexMask, 5, 4, 9, 8},
+      {LineForm::kHexMask, 15, 15, 15, 16}, {LineForm::kHexMask, 16, 0, 16, 8},
+      {LineForm::kHexMask, 2, 30, 1, 8},    {LineForm::kFixedMask, 0, 0, 12, 16},
+      {LineForm::kFixedMask, 6, 7, 40, 32},
+  };
+  const std::string letters(64, 'N');
+  const size_t end_size = std::string_view(",0x07,true,2,0x00)\r\n").size();
+  for (const Case& c : cases) {
+    for (const size_t short_by : {0, 1}) {
+      RegisterLine l;
+      l.name.element_prefix = std::string_view(letters).substr(0, c.prefix);
+      l.name.head = std::string_view(letters).substr(0, c.head);
+      l.name.joined = c.head > 0;
+      l.name.tail = std::string_view(letters).substr(0, c.tail);
+      l.address = 0x100;
+      l.width = c.width;
+      l.form = c.form;
+      const size_t asked = c.prefix + c.head + (l.name.joined ? 1 : 0) + c.tail + end_size + 116;
+      ChunkSink sink;
+      TextOutput text{sink};
+      IoWriter io(text, "0x07", "0x0f", "true");
+      // The line twice (the output makes its buffer, the writer keeps what
+      // it can of the line), then the room filled up to what is to be left.
+      io.line(l);
+      io.line(l);
+      const size_t line_size = text.bytes_written() / 2;
+      text.write_line(std::string(kBuffer - 2 * line_size - (asked - short_by) - 2, 'x'));
+      io.line(l);
+      ASSERT_TRUE(text.finish());
+      const std::vector<size_t> expected =
+          short_by == 0 ? std::vector<size_t>{kBuffer - asked + line_size}
+                        : std::vector<size_t>{kBuffer - asked + 1, line_size};
+      EXPECT_EQ(sink.chunks, expected) << static_cast<int>(c.form) << " " << c.prefix << " "
+                                       << c.head << " " << c.tail << " " << short_by;
+    }
+  }
+}
+
 TEST_F(LineForms, OptionStringsAreCopiedAsGiven) {
   port_attr = "0x03";
   bit_attr = "0x0b";
@@ -266,6 +328,50 @@ TEST_F(LineForms, LongOptionTexts) {
                            "IoAdd(B,          ,0x00000000,0n00000000000000000000000000000001, 8,"
                            "0x0f," +
                            std::string(40, 'f') + ",2,0x00)\r\n");
+}
+
+// The comma, the width and the end go out in one piece of at most 32
+// bytes, kept for each of the widths 8, 16 and 32; other widths share
+// those places. Option texts around that size, widths taking turns in a
+// place: every line as formatted field by field.
+TEST(LineEnds, WidthsAndEndsOfEveryLengthAroundTheirPiece) {
+  const int32_t widths[] = {8, 40, 8, 16, 48, 16, 99, 32, 0, 32, -8, 24, 100, 8, 1234, 8};
+  for (size_t flag_size = 10; flag_size <= 17; ++flag_size) {
+    const std::string flag(flag_size, 'f');
+    std::string bytes;
+    MemorySink sink{bytes};
+    TextOutput text{sink};
+    IoWriter io(text, "0x07", "0x0f", flag);
+    std::string expected;
+    uint32_t address = 0x100;
+    for (const int32_t width : widths) {
+      for (const LineForm form :
+           {LineForm::kHexMask, LineForm::kBinaryMask, LineForm::kFixedMask}) {
+        RegisterLine l;
+        l.name.tail = "R";
+        l.address = address++;
+        l.mask = 0x5a;
+        l.width = form == LineForm::kFixedMask ? (width == 16 || width == 32 ? width : 8) : width;
+        l.form = form;
+        io.line(l);
+        char fields[96];
+        if (form == LineForm::kBinaryMask) {
+          std::snprintf(fields, sizeof fields, "0x%08x,0n%s,%2d,0x0f", l.address,
+                        binary_mask_text(l.mask).c_str(), l.width);
+        } else {
+          const uint32_t mask = form == LineForm::kHexMask ? l.mask
+                                : l.width == 32            ? 0xffffffff
+                                                           : (1u << l.width) - 1;
+          std::snprintf(fields, sizeof fields, "0x%08x,0x%08x,%2d,0x07", l.address, mask, l.width);
+        }
+        expected += "IoAdd(R,          ,";
+        expected += fields;
+        expected += "," + flag + ",2,0x00)\r\n";
+      }
+    }
+    ASSERT_TRUE(text.finish());
+    EXPECT_EQ(bytes, expected) << flag_size;
+  }
 }
 
 // The ends of the lines are made from the options when a walk starts: a
