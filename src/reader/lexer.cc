@@ -100,6 +100,32 @@ inline unsigned line_end_bits(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
       _mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
 }
+
+// What a block of sixteen bytes inside a block comment held.
+enum class CommentBlock { kOpen, kClosed, kBackslash };
+
+// Reads the sixteen bytes at p of a block comment, `star`: the byte before p
+// is a '*' of the comment. At a backslash (a joined line may follow) p stays
+// where it is. Where a '/' right after a '*' closes the comment, p moves
+// past it; else p moves on sixteen bytes and `star` tells whether the block
+// ends in a '*'. The line ends passed are added to `line`.
+[[gnu::always_inline]] inline CommentBlock comment_block(const unsigned char*& p, bool& star,
+                                                         int32_t& line) {
+  const __m128i v = load16(p);
+  if (equal_bits(v, '\\') != 0) return CommentBlock::kBackslash;
+  const unsigned stars = equal_bits(v, '*');
+  const unsigned ends = line_end_bits(v);
+  if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star})) {
+    const int at = std::countr_zero(close);
+    if (const unsigned before = ends & ((1u << at) - 1)) line += count_bits(before);
+    p += at + 1;
+    return CommentBlock::kClosed;
+  }
+  if (ends != 0) line += count_bits(ends);
+  star = (stars >> 15) & 1;
+  p += 16;
+  return CommentBlock::kOpen;
+}
 #endif
 
 // The first byte in [p, end) that is neither a blank nor a line end, or
@@ -208,19 +234,12 @@ inline void Lexer::skip_block_comment() {
   // sixteen bytes, on its own line.
   const Byte* const end = end_;
   while (end - p >= 16) {
-    const __m128i v = load16(p);
-    if (equal_bits(v, '\\') != 0) break;
-    const unsigned stars = equal_bits(v, '*');
-    const unsigned ends = line_end_bits(v);
-    if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star})) {
-      const int at = std::countr_zero(close);
-      if (const unsigned before = ends & ((1u << at) - 1)) line_ += count_bits(before);
-      p_ = p + at + 1;
+    const CommentBlock b = comment_block(p, star, line_);
+    if (b == CommentBlock::kClosed) {
+      p_ = p;
       return;
     }
-    if (ends != 0) line_ += count_bits(ends);
-    star = (stars >> 15) & 1;
-    p += 16;
+    if (b == CommentBlock::kBackslash) break;
   }
 #endif
   p_ = p;
@@ -231,19 +250,9 @@ void Lexer::finish_block_comment(int32_t first_line, bool star) {
   for (;;) {
 #ifdef __SSE2__
     while (end_ - p_ >= 16) {
-      const __m128i v = load16(p_);
-      if (equal_bits(v, '\\') != 0) break;
-      const unsigned stars = equal_bits(v, '*');
-      const unsigned ends = line_end_bits(v);
-      if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | unsigned{star})) {
-        const int at = std::countr_zero(close);
-        line_ += count_bits(ends & ((1u << at) - 1));
-        p_ += at + 1;
-        return;
-      }
-      line_ += count_bits(ends);
-      star = (stars >> 15) & 1;
-      p_ += 16;
+      const CommentBlock b = comment_block(p_, star, line_);
+      if (b == CommentBlock::kClosed) return;
+      if (b == CommentBlock::kBackslash) break;
     }
 #endif
     const Byte* const stop = end_ - p_ >= 16 ? p_ + 16 : end_;

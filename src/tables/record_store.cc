@@ -11,7 +11,7 @@
 
 namespace iodef {
 
-namespace chunk_memory {
+namespace range_memory {
 // Straight from the system: the memory is zeroed and its pages are only
 // made present when first touched.
 void* reserve(size_t bytes) {
@@ -22,13 +22,13 @@ void* reserve(size_t bytes) {
 #else
   // A piece more than asked, then the parts before and after the aligned
   // range go back.
-  void* m = mmap(nullptr, bytes + kBytes, PROT_READ | PROT_WRITE,
+  void* m = mmap(nullptr, bytes + kPieceBytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (m == MAP_FAILED) throw std::bad_alloc();
   const uintptr_t start = reinterpret_cast<uintptr_t>(m);
-  const uintptr_t aligned = (start + kBytes - 1) & ~(uintptr_t{kBytes} - 1);
+  const uintptr_t aligned = (start + kPieceBytes - 1) & ~(uintptr_t{kPieceBytes} - 1);
   if (aligned > start) munmap(m, aligned - start);
-  const uintptr_t tail = start + bytes + kBytes - (aligned + bytes);
+  const uintptr_t tail = start + bytes + kPieceBytes - (aligned + bytes);
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   return reinterpret_cast<void*>(aligned);
 #endif
@@ -37,17 +37,13 @@ void* reserve(size_t bytes) {
 void commit(void* piece, bool huge) {
 #ifdef _WIN32
   (void)huge;
-  if (!VirtualAlloc(piece, kBytes, MEM_COMMIT, PAGE_READWRITE)) throw std::bad_alloc();
+  if (!VirtualAlloc(piece, kPieceBytes, MEM_COMMIT, PAGE_READWRITE)) throw std::bad_alloc();
 #elif defined(MADV_HUGEPAGE)
-  if (huge) madvise(piece, kBytes, MADV_HUGEPAGE);
+  if (huge) madvise(piece, kPieceBytes, MADV_HUGEPAGE);
 #else
   (void)piece;
   (void)huge;
 #endif
-}
-
-void populate(void* range, size_t from, size_t to) {
-  make_pages_present(static_cast<char*>(range) + from, to - from);
 }
 
 void release(void* range, size_t bytes) {
@@ -59,6 +55,6 @@ void release(void* range, size_t bytes) {
   munmap(range, bytes);
 #endif
 }
-}  // namespace chunk_memory
+}  // namespace range_memory
 
 }  // namespace iodef

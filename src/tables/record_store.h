@@ -1,5 +1,5 @@
-// Storage for the records of the declaration tables: chunks that are added as
-// a table fills and never move.
+// Storage for the records of the declaration tables: one range of memory per
+// table, made usable as the table fills, whose records never move.
 #ifndef IODEFCONV_TABLES_RECORD_STORE_H_
 #define IODEFCONV_TABLES_RECORD_STORE_H_
 
@@ -24,23 +24,20 @@ inline constexpr int32_t kTableCapacity = 0x100000;
 // usable as the table reaches them. A big table can then use huge pages
 // (far fewer page faults while it fills), pages that nothing writes are
 // never touched, and a record's place is its index times its size.
-namespace chunk_memory {
-inline constexpr size_t kBytes = size_t{2} << 20;
-// Reserves `bytes` (a multiple of kBytes) of address space on a kBytes
-// boundary. Throws std::bad_alloc.
+namespace range_memory {
+inline constexpr size_t kPieceBytes = size_t{2} << 20;
+// Reserves `bytes` (a multiple of kPieceBytes) of address space on a
+// kPieceBytes boundary. Throws std::bad_alloc.
 void* reserve(size_t bytes);
-// Makes the piece of kBytes at `piece` usable, zeroed; `huge`: it may use
-// huge pages. Throws std::bad_alloc.
+// Makes the piece of kPieceBytes at `piece` usable, zeroed; `huge`: it may
+// use huge pages. Throws std::bad_alloc.
 void commit(void* piece, bool huge);
 void release(void* range, size_t bytes);
-// Makes the bytes [from, to) of a range present in one go where the system
-// allows it, instead of a page fault for each page as records reach them.
-void populate(void* range, size_t from, size_t to);
-}  // namespace chunk_memory
+}  // namespace range_memory
 
 // How many records a table will hold in the end, guessed from how far the
-// input is read; it decides whether a new chunk of a growing table is worth a
-// huge page.
+// input is read; it decides whether a new piece of a growing table's memory is
+// worth a huge page.
 class FillEstimate {
  public:
   virtual ~FillEstimate() = default;
@@ -68,7 +65,7 @@ class RecordStore {
     return *this;
   }
   ~RecordStore() {
-    if (records_) chunk_memory::release(records_, kRangeBytes);
+    if (records_) range_memory::release(records_, kRangeBytes);
   }
 
   // The record at i, or a cleared record where nothing was written.
@@ -102,7 +99,7 @@ class RecordStore {
   void set_estimate(const FillEstimate* e) { estimate_ = e; }
 
  private:
-  static constexpr size_t kPiece = chunk_memory::kBytes;
+  static constexpr size_t kPiece = range_memory::kPieceBytes;
   static constexpr size_t kRangeBytes =
       (size_t{kTableCapacity} * sizeof(T) + kPiece - 1) / kPiece * kPiece;
   // The first piece keeps small pages, so that a small header stays small;
@@ -124,7 +121,7 @@ class RecordStore {
 
   // Initialises the records up to and including i.
   [[gnu::noinline]] void grow(int32_t i) {
-    if (!records_) records_ = static_cast<T*>(chunk_memory::reserve(kRangeBytes));
+    if (!records_) records_ = static_cast<T*>(range_memory::reserve(kRangeBytes));
     char* const range = reinterpret_cast<char*>(records_);
     while (ready_ <= i) {
       const size_t n =
@@ -134,7 +131,7 @@ class RecordStore {
         const size_t c = present_ / kPiece;
         if (committed_ <= c) {
           const bool huge = huge_piece(c);
-          chunk_memory::commit(range + c * kPiece, huge);
+          range_memory::commit(range + c * kPiece, huge);
           committed_ = c + 1;
           huge_ = huge;
         }
@@ -149,7 +146,9 @@ class RecordStore {
           while (c * kPiece + step < need) step *= 2;
           to = std::min(piece_end, c * kPiece + step);
         }
-        chunk_memory::populate(range, present_, to);
+        // Made present in one go where the system allows it, instead of a
+        // page fault for each page as records reach them.
+        make_pages_present(range + present_, to - present_);
         present_ = to;
       }
       T* first = records_ + ready_;

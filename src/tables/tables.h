@@ -236,8 +236,8 @@ class Tables {
   int32_t index_i = 0;
   int32_t index_d = 0;
 
-  // Lets the member table guess its final size when it needs a new chunk
-  // of records (see FillEstimate); null: no guess. `e` must outlive its use.
+  // Lets the member table guess its final size when it needs a new piece
+  // of memory (see FillEstimate); null: no guess. `e` must outlive its use.
   void estimate_members(const FillEstimate* e) { members_.set_estimate(e); }
 
   // Empties all three tables and the name arena; counters back to 0.
@@ -267,12 +267,7 @@ class Tables {
   // has_dims: that flag belongs to the dimensions (dims_at, store_member).
   void set_member(int32_t i, const MemberRecord& r) {
     PackedMember& p = members_.at(i);
-    const bool was_wide = p.wide();
-    if (!p.pack(r, p.has_dims())) [[unlikely]] {
-      wide_[i] = WideFields{r.mask, r.bit_width, r.bits_used};
-    } else if (was_wide) [[unlikely]] {
-      wide_.erase(i);
-    }
+    put_member(i, p, r, p.has_dims());
   }
   // The record at index i for writing, 0 <= i < kTableCapacity: a copy
   // that is written back when it goes (see MemberEdit).
@@ -318,15 +313,7 @@ class Tables {
     // whenever the old or the new record has some.
     const bool had_dims = members_.get(i).has_dims();
     const bool has_dims = !KeyedStore<ArrayDims>::is_initial(m.dims);
-    MemberRecord r = m.record;
-    r.has_dims = has_dims;
-    PackedMember& p = members_.at(i);
-    const bool was_wide = p.wide();
-    if (!p.pack(r, has_dims)) [[unlikely]] {
-      wide_[i] = WideFields{r.mask, r.bit_width, r.bits_used};
-    } else if (was_wide) [[unlikely]] {
-      wide_.erase(i);
-    }
+    put_member(i, members_.at(i), m.record, has_dims);
     extras_.put(i, m.extra);
     if (had_dims || has_dims) dims_.put(i, m.dims);
     set_line(i, m.line);
@@ -380,6 +367,16 @@ class Tables {
  private:
   // The wide fields of record i (PackedMember::wide).
   [[gnu::pure]] WideFields wide_fields(int32_t i) const;
+  // Packs r into p, the record at index i, with `has_dims`; its wide
+  // fields go beside it, or the ones it had go.
+  void put_member(int32_t i, PackedMember& p, const MemberRecord& r, bool has_dims) {
+    const bool was_wide = p.wide();
+    if (!p.pack(r, has_dims)) [[unlikely]] {
+      wide_[i] = WideFields{r.mask, r.bit_width, r.bits_used};
+    } else if (was_wide) [[unlikely]] {
+      wide_.erase(i);
+    }
+  }
 
   static inline const ArrayDims kNoDims{};
   RecordStore<PackedMember> members_;
@@ -406,10 +403,6 @@ class MemberEdit : public MemberRecord {
   ~MemberEdit() { t_.set_member(i_, *this); }
   MemberEdit(const MemberEdit&) = delete;
   MemberEdit& operator=(const MemberEdit&) = delete;
-  MemberEdit& operator=(const MemberRecord& r) {
-    MemberRecord::operator=(r);
-    return *this;
-  }
 
  private:
   Tables& t_;

@@ -141,6 +141,14 @@ inline char* put_binary_mask(char* p, uint32_t value) {
   return p + 32;
 }
 
+// The mask and width of a fixed-mask line: all bits of a register of
+// `width` (32, 16, otherwise 8).
+inline char* put_fixed_mask(char* p, int32_t width) {
+  if (width == 32) return put_literal(p, "0xffffffff,32");
+  if (width == 16) return put_literal(p, "0x0000ffff,16");
+  return put_literal(p, "0x000000ff, 8");
+}
+
 // "IoAdd(" and the run of spaces the name field is padded with: the name
 // is written over them.
 constexpr char kLineStart[] = "IoAdd(                ";
@@ -242,13 +250,7 @@ template <LineForm F>
     *p++ = ',';
     p = put_width(p, l.width);
   } else {
-    if (l.width == 32) {
-      p = put_literal(p, "0xffffffff,32");
-    } else if (l.width == 16) {
-      p = put_literal(p, "0x0000ffff,16");
-    } else {
-      p = put_literal(p, "0x000000ff, 8");
-    }
+    p = put_fixed_mask(p, l.width);
   }
 
   // The attribute, the display flag and the fixed close.
@@ -325,13 +327,7 @@ template <LineForm F>
   } else if constexpr (F == LineForm::kBinaryMask) {
     p = put_binary_mask(p + 2, l.mask);
   } else {
-    if (l.width == 32) {
-      p = put_literal(p, "0xffffffff,32");
-    } else if (l.width == 16) {
-      p = put_literal(p, "0x0000ffff,16");
-    } else {
-      p = put_literal(p, "0x000000ff, 8");
-    }
+    p = put_fixed_mask(p, l.width);
   }
   std::memcpy(p, end.heads[slot].data(), LineEnd::kPadded);
   // The buffer had the room: nothing was flushed, so the output cannot
