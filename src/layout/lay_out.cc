@@ -117,53 +117,19 @@ void lay_out_placement(LayOutState& s, const Placement& p) {
 
 }  // namespace
 
-int32_t code_of(const TypeRef& type, int32_t int_width) {
-  switch (type.base) {
-    case BaseType::kChar:
-    case BaseType::kFixed8:
-      return kWord8;
-    case BaseType::kShort:
-    case BaseType::kFixed16:
-      return kWord16;
-    case BaseType::kInt:
-      return int_width == 32 ? kWord32 : kWord16;
-    case BaseType::kLong:
-    case BaseType::kFixed32:
-    case BaseType::kLongLong:
-      return kWord32;
-    case BaseType::kVoid:
-      return kVoid;
-    case BaseType::kStruct:
-      return kStruct;
-    case BaseType::kUnion:
-      return kUnion;
-    default:
-      return kNotKeyword;
+void start_after_union(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers) {
+  if (code == kUnion) {
+    s.nested_union_index = s.t.index_b;
+    s.nested_union_pending = true;
+  } else {
+    s.union_type = type == nullptr || code == kStruct ? 0 : union_class(s, *type, pointers);
   }
 }
 
-void start_statement(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers) {
-  if (s.last_code == kUnion) {
-    if (code == kUnion) {
-      s.nested_union_index = s.t.index_b;
-      s.nested_union_pending = true;
-    } else {
-      s.union_type = type == nullptr || code == kStruct ? 0 : union_class(s, *type, pointers);
-    }
-  }
-  s.last_code = code;
-}
-
-bool advance_member(LayOutState& s, int32_t line) {
-  Tables& t = s.t;
-  t.set_line(t.index_b, line);
-  if (t.index_b + 1 >= kTableCapacity) {
-    s.result.status = LayOutResult::kMemberTableFull;
-    s.result.line = line;
-    return false;
-  }
-  ++t.index_b;
-  return true;
+bool member_table_full(LayOutState& s, int32_t line) {
+  s.result.status = LayOutResult::kMemberTableFull;
+  s.result.line = line;
+  return false;
 }
 
 bool advance_type(LayOutState& s) {

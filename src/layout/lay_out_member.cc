@@ -36,7 +36,7 @@ void place_bit_field(LayOutState& s, MemberRecord& c, int32_t width, int32_t use
   } else {
     c.mask = unit_bit_mask(shift, width, c.width);
   }
-  c.set_top_mask(unit_bit_mask(0, width, c.width));
+  c.set_top_field(width, bits);
   c.bits_used = c.mask == 0 ? width : wrap_add(shift, width);
 }
 
@@ -279,7 +279,7 @@ void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
     }
   }
 
-  if ((layout == Unit::k8 || layout == Unit::k16) && t.member(keep).dropped) {
+  if ((layout == Unit::k8 || layout == Unit::k16) && c.dropped) {
     t.clear_member(keep);  // left out; the next member reuses it
     return;
   }

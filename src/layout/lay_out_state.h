@@ -84,14 +84,54 @@ inline NameRef table_name(LayOutState& s, NameRef r) {
 
 // Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
 // kNotKeyword (read as int).
-int32_t code_of(const TypeRef& type, int32_t int_width);
+inline int32_t code_of(const TypeRef& type, int32_t int_width) {
+  switch (type.base) {
+    case BaseType::kChar:
+    case BaseType::kFixed8:
+      return kWord8;
+    case BaseType::kShort:
+    case BaseType::kFixed16:
+      return kWord16;
+    case BaseType::kInt:
+      return int_width == 32 ? kWord32 : kWord16;
+    case BaseType::kLong:
+    case BaseType::kFixed32:
+    case BaseType::kLongLong:
+      return kWord32;
+    case BaseType::kVoid:
+      return kVoid;
+    case BaseType::kStruct:
+      return kStruct;
+    case BaseType::kUnion:
+      return kUnion;
+    default:
+      return kNotKeyword;
+  }
+}
+
+// The part of start_statement for the statement after a union's opening.
+void start_after_union(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers);
 
 // Begins a statement whose type has keyword code `code`: a union's first
 // member decides the class of the union's byte members.
-void start_statement(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers);
+inline void start_statement(LayOutState& s, int32_t code, const TypeRef* type, uint8_t pointers) {
+  if (s.last_code == kUnion) start_after_union(s, code, type, pointers);
+  s.last_code = code;
+}
+
+// Records that the member table is full at `line`; false.
+bool member_table_full(LayOutState& s, int32_t line);
 
 // Moves the member counter past the record filled; false when the table is full.
-bool advance_member(LayOutState& s, int32_t line);
+inline bool advance_member(LayOutState& s, int32_t line) {
+  Tables& t = s.t;
+  t.set_line(t.index_b, line);
+  if (t.index_b + 1 >= kTableCapacity) [[unlikely]] {
+    return member_table_full(s, line);
+  }
+  ++t.index_b;
+  return true;
+}
 bool advance_type(LayOutState& s);
 
 // One declarator of a scalar type (a pointer to an aggregate included) in

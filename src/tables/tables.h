@@ -75,14 +75,20 @@ class MemberRecord {
   // so it is stored as the run's lowest bit and length.
   uint32_t top_mask() const { return mask_of_run(top_run_); }
   void set_top_mask(uint32_t m) { top_run_ = run_of_mask(m); }
+  // The same for a field of n bits at the top of a unit of `unit_bits`
+  // bits (8, 16 or 32), clipped to the unit: no mask to take apart.
+  void set_top_field(int32_t n, int32_t unit_bits) {
+    const int32_t len = n <= 0 ? 0 : n < unit_bits ? n : unit_bits;
+    top_run_ = len == 0 ? 0 : static_cast<uint16_t>(len << 5 | (unit_bits - len));
+  }
 
   // A run of bits as its length (bits 5 to 10) and lowest bit (bits 0 to
   // 4), and back. run_of_mask takes a run or 0.
   static uint32_t mask_of_run(uint32_t run) {
+    // In 64 bits no length needs a case of its own: 0 gives no ones, and
+    // from 32 on the low 32 bits are all ones.
     const unsigned len = (run >> 5) & 63;
-    if (len == 0) return 0;
-    const uint32_t ones = len >= 32 ? 0xffffffffu : (uint32_t{1} << len) - 1;
-    return ones << (run & 31);
+    return static_cast<uint32_t>(((uint64_t{1} << len) - 1) << (run & 31));
   }
   static uint16_t run_of_mask(uint32_t m) {
     if (m == 0) return 0;

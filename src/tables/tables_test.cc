@@ -381,6 +381,12 @@ TEST(DeclarationTables, PackedFieldsReadBackEveryValueTheyCanTake) {
         ASSERT_EQ(m.top_mask(), v) << unit << " " << width << " " << shift;
       }
     }
+    // A field's top run made from its width is the mask of that many bits
+    // at the top of the unit.
+    for (int32_t width = -1; width <= 40; ++width) {
+      m.set_top_field(width, unit);
+      ASSERT_EQ(m.top_mask(), unit_bit_mask(0, width, unit)) << unit << " " << width;
+    }
   }
   for (int32_t kind :
        {kKindMember, kKindStruct, kKindUnion, kKindEndAggregate, kKindEndStatement}) {
