@@ -6,7 +6,10 @@
 // block leaves for the next (the toggle of the halves' grouping and the
 // name the halves take). A block's lines can stand for another block of the
 // same aggregate when
-//   - its walk changed no record, and no record has changed since;
+//   - no record has changed since its walk, and what that walk changed
+//     cannot make a walk of the records as they are tell other lines: it
+//     read no record it changed later, moved no marker or aggregate record,
+//     and no grouping of halves it asked for would change anything now;
 //   - the next block starts from the same state, as far as the walk read
 //     that state before setting it;
 //   - the definition's name played no part in them other than as the head

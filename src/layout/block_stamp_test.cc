@@ -94,6 +94,41 @@ TEST(BlockStamp, TellsWhatAWalkOfEveryBlockTells) {
            "#define B1 (*(volatile struct st_b *)0x1000)\n"
            "#define B2 (*(volatile struct st_b *)0x2000)\n",
        true},
+      // The first walk changes records; its lines stand for the next block
+      // only when that walk would read the same and change nothing.
+      {"a grouping that moves the end of the bits' struct",
+       "struct st_e { union { unsigned short WORD; struct { unsigned char H; unsigned char L; } "
+       "BYTE; struct { unsigned char A:3; unsigned char B:4; } BIT; } R; };\n"
+       "#define E0 (*(volatile struct st_e *)0x100)\n"
+       "#define E1 (*(volatile struct st_e *)0x200)\n"
+       "#define E2 (*(volatile struct st_e *)0x300)\n",
+       false},
+      {"a bit named like a half, which the next walk groups again",
+       "struct st_g { union { unsigned short WORD; struct { unsigned char H; unsigned char L; } "
+       "BYTE; struct { unsigned short L:4; unsigned short X:4; unsigned short Y:8; } BIT; } R; "
+       "};\n"
+       "#define G0 (*(volatile struct st_g *)0x100)\n"
+       "#define G1 (*(volatile struct st_g *)0x200)\n"
+       "#define G2 (*(volatile struct st_g *)0x300)\n",
+       false},
+      {"halves grouped on a second pass over records the walk has read",
+       "union un_v { unsigned short WORD; struct st_in { unsigned char H; unsigned char L; } "
+       "BYTE; struct { unsigned char A:4; unsigned char B:4; unsigned char C:4; unsigned char "
+       "D:4; } BIT; };\n"
+       "union un_z { unsigned char BYTE; struct st_one { unsigned char H; } S; };\n"
+       "struct st_o { struct st_one Z; struct st_in P; struct st_one Y; struct st_in Q; struct "
+       "st_one X; };\n"
+       "#define O0 (*(volatile struct st_o *)0x100)\n"
+       "#define O1 (*(volatile struct st_o *)0x200)\n"
+       "#define O2 (*(volatile struct st_o *)0x300)\n",
+       false},
+      {"a union marked as met through a member after the walk read it",
+       "struct st_o { union un_i { unsigned char BYTE; } X; union un_i Y; };\n"
+       "struct st_w { struct st_o O; };\n"
+       "#define W0 (*(volatile struct st_w *)0x100)\n"
+       "#define W1 (*(volatile struct st_w *)0x200)\n"
+       "#define W2 (*(volatile struct st_w *)0x300)\n",
+       false},
   };
   for (const Case& c : cases) {
     for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {

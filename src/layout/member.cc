@@ -53,6 +53,7 @@ void walk_member(WalkState& w, uint32_t base, int32_t r) {
   if (m.half) {
     if (!w.toggle_set && w.stamp != nullptr) w.stamp->reads_entry_toggle(w.pair_toggle);
     w.toggle_set = true;
+    if (w.stamp != nullptr) w.open_spans.back().last = r;
     regroup_halves(w, r, w.pair_toggle, is_hl ? 0 : 1, enclosing_union_end(w));
     w.pair_toggle = !w.pair_toggle;
   }

@@ -19,16 +19,23 @@ bool skipped(std::string_view name, const MemberRecord& m, bool very_first) {
   if (name == "BYTE" || name == "WORD" || name == "LONG") return true;
   return very_first && name == "BIT";
 }
+
+// A member or bit field: neither an aggregate's record nor a marker.
+bool plain(const MemberRecord& m) {
+  const int32_t k = m.kind();
+  return k != kKindStruct && k != kKindUnion && k != kKindEndAggregate && k != kKindEndStatement;
+}
 }  // namespace
 
-void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit) {
-  if (!toggle) return;
+bool regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit, bool dry) {
+  if (!toggle) return false;
   WalkRecords& t = w.records;
+  if (w.stamp != nullptr && !dry) w.groupings.push_back({r, position, limit});
   const std::string_view f = kFirstHalf[position];
   const std::string_view s = kSecondHalf[position];
   const std::string_view n0 = t.text(t.member(r).name);
   const std::string_view n1 = t.text(t.member(r + 1).name);
-  if (!((n0 == f && n1 == s) || (n0 == s && n1 == f))) return;
+  if (!((n0 == f && n1 == s) || (n0 == s && n1 == f))) return false;
 
   // The records to look at: from r up to the end of the union that holds
   // the pair (`limit`, its end marker), or up to the end-of-statement
@@ -57,13 +64,13 @@ void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
   while (start < bits_end && t.member(start).bit_width == 0) ++start;
   if (start >= bits_end) {
     if (sep == w.sep_at && next < w.no_bits_from) w.no_bits_from = next;
-    return;
+    return false;
   }
   int32_t first = next;
   while (first < sep && skipped(t.text(t.member(first).name), t.member(first), first == next)) {
     ++first;
   }
-  if (first >= sep) return;
+  if (first >= sep) return false;
 
   // Group size: half of the bits of the view, rounded up to a byte or a
   // half word.
@@ -95,7 +102,20 @@ void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
       break;
     }
   }
-  if (end < 0) return;
+  if (end < 0) return false;
+  if (dry) return true;
+  if (w.stamp != nullptr) {
+    // The records that change: the second half, those moved from `first`
+    // up to `end`, and those given a bit up to `stop`. Lines kept from this
+    // walk stand for a later one only if none of them was read before and
+    // every record moved is a member (the kinds of records where each
+    // aggregate ends stay as they were).
+    const int32_t hi = end - 1 > stop ? end - 1 : stop;
+    bool kinds_stay = plain(t.member(second));
+    for (int32_t k = first; k <= hi && k < end && kinds_stay; ++k) kinds_stay = plain(t.member(k));
+    if (end == first) kinds_stay = kinds_stay && plain(t.member(first));
+    if (!kinds_stay || w.was_read(second, hi)) w.stamp->spoil();
+  }
   for (int32_t k = start; k <= stop; ++k) {
     const MemberRecord& m = t.member(k);
     if (m.name.empty() && m.bit_width == 0) t.member_at(k).bit_width = 1;
@@ -111,6 +131,7 @@ void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
   // that does not fit in the rest of a unit starts the next one), so the
   // fields after it need no moving.
   t.store(end - 1 < first ? first : end - 1, saved);
+  return true;
 }
 
 }  // namespace iodef

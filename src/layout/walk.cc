@@ -112,7 +112,12 @@ void walk_reference(WalkState& w, uint32_t base, int32_t r, int nesting) {
   // recursing without end.
   if (std::find(open.begin(), open.end(), target) != open.end()) return;
   if (nesting >= kMaxNesting) return;
-  if (!t.member(target).expanded) t.member_at(target).expanded = 1;
+  if (!t.member(target).expanded) {
+    // Kept lines stand for a later walk only if no record they were read
+    // from changes after.
+    if (w.stamp != nullptr && w.was_read(target, target)) w.stamp->spoil();
+    t.member_at(target).expanded = 1;
+  }
   // The aggregate's records count their offsets from the top-level
   // statement that declared them; the member places the aggregate itself.
   const uint32_t at =
@@ -138,9 +143,16 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
   const bool top_level = first == 0 || t.member(first - 1).kind() == kKindEndStatement;
   const bool own_end = is_body_aggregate(t, first) && (parent != kNoParent || !top_level);
   int depth = 0;
+  // While the block's lines are kept, the records this walk goes through
+  // (its span's last is brought up to date before a step that may change
+  // records).
+  const bool spans = w.stamp != nullptr;
+  const size_t span = w.open_spans.size();
+  if (spans) w.open_spans.push_back({first, first});
   // Once the sink takes no more lines, the walk stops there instead of
   // making lines that go nowhere.
-  for (int32_t r = first; r >= 0 && r < t.used() && !w.stopped(); ++r) {
+  int32_t r = first;
+  for (; r >= 0 && r < t.used() && !w.stopped(); ++r) {
     const MemberRecord& m = t.member(r);
     if (m.kind() == kKindEndStatement) break;
     if (m.kind() == kKindEndAggregate) {
@@ -158,6 +170,7 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
         // turn, then on past the aggregate's records.
         const int32_t last = t.end_of_aggregate(r);
         const std::string name(t.instance_name(r));
+        if (spans) w.open_spans[span].last = r;
         walk_elements(w, base, name, m.width, t.elements(r),
                       [&](uint32_t b) { walk_records(w, b, r, parent, nesting + 1); });
         r = last;
@@ -174,22 +187,25 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
         open.push_back(r);
       }
       if (is_union) union_register_line(w, base, r, parent);
-      if (reference) walk_reference(w, base, r, nesting);
+      if (reference) {
+        if (spans) w.open_spans[span].last = r;
+        walk_reference(w, base, r, nesting);
+      }
       continue;
     }
     walk_member(w, base, r);
   }
   open.resize(outer);
+  if (spans) w.close_span(first, r);
 }
 
 }  // namespace
 
 namespace {
 // Each aggregate placed by the definitions: how many of its blocks are
-// still to come, and whether one has been walked.
+// still to come.
 struct Placements {
   int32_t to_come = 0;
-  bool walked = false;
 };
 
 std::unordered_map<int32_t, Placements> placements_of_aggregates(const Tables& t) {
@@ -209,8 +225,8 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
   // How many blocks of each aggregate are still to come, and the lines of
   // the last block walked of those that have more. The first walk of an
   // aggregate mostly changes records (the halves' grouping, the marks of
-  // aggregates met through a member), so its lines are not kept: the
-  // second walk's are.
+  // aggregates met through a member); its lines are kept all the same
+  // when what it changed cannot make the next walk tell other lines.
   std::unordered_map<int32_t, Placements> placed;
   if (options.lines) placed = placements_of_aggregates(t);
   std::unordered_map<int32_t, BlockStamp> stamps;
@@ -264,7 +280,7 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
         w.toggle_set = false;
         w.view_set = false;
         BlockStamp* s = nullptr;
-        if (more > 0 && aggregate.walked && options.stamps) {
+        if (more > 0 && options.stamps) {
           auto [at, added] = stamps.try_emplace(first);
           if (added && !spare.empty()) {
             at->second = std::move(spare.back());
@@ -272,14 +288,28 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
           }
           s = &at->second;
           s->start(base);
+          w.open_spans.clear();
+          w.read_spans.clear();
+          w.groupings.clear();
         }
-        aggregate.walked = true;
         const uint64_t version = w.records.version();
         w.stamp = s;
         walk_block(w, base, first, kNoParent);
         w.stamp = nullptr;
         if (s != nullptr) {
-          if (w.records.version() != version || sink.stopped()) s->spoil();
+          if (sink.stopped()) s->spoil();
+          if (w.records.version() != version && s->usable()) {
+            // The walk changed records it had not read before. A later walk
+            // reads them as this one did, up to the groupings it asks for
+            // again: if none of those would change anything now, it tells
+            // these lines.
+            for (const WalkState::Grouping& g : w.groupings) {
+              if (regroup_halves(w, g.r, true, g.position, g.limit, true)) {
+                s->spoil();
+                break;
+              }
+            }
+          }
           BlockStamp::Edge exit;
           exit.toggle_set = w.toggle_set;
           exit.pair_toggle = w.pair_toggle;

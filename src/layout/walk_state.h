@@ -3,6 +3,7 @@
 #ifndef IODEFCONV_LAYOUT_WALK_STATE_H_
 #define IODEFCONV_LAYOUT_WALK_STATE_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,51 @@ struct WalkState {
   int32_t sep_at = -1;
   int32_t no_bits_from = -1;
 
+  // While a block's lines are kept, what its walk has read and the
+  // groupings it asked for: its lines can stand for a later walk of the
+  // same records even when it changed some, as long as each record it
+  // changed was not read before, no change moved a marker or an aggregate
+  // record, and none of the groupings asked for would change anything
+  // again (see regroup_halves).
+  struct Span {
+    int32_t first;
+    int32_t last;
+  };
+  // The records each walk of records in progress has gone through so far
+  // (its last: the record it stands at), innermost last...
+  std::vector<Span> open_spans;
+  // ...and those that have ended.
+  std::vector<Span> read_spans;
+  struct Grouping {
+    int32_t r;
+    int position;
+    int32_t limit;
+  };
+  std::vector<Grouping> groupings;
+  // True when a record of [lo, hi] has been read by the block's walk.
+  bool was_read(int32_t lo, int32_t hi) const {
+    for (const Span& s : open_spans) {
+      if (s.first <= hi && lo <= s.last) return true;
+    }
+    for (const Span& s : read_spans) {
+      if (s.first <= hi && lo <= s.last) return true;
+    }
+    return false;
+  }
+  // A walk of records from `first` has ended at `last`.
+  void close_span(int32_t first, int32_t last) {
+    open_spans.pop_back();
+    if (!read_spans.empty()) {
+      Span& b = read_spans.back();
+      if (first <= b.last + 1 && b.first <= last + 1) {
+        b.first = std::min(b.first, first);
+        b.last = std::max(b.last, last);
+        return;
+      }
+    }
+    read_spans.push_back({first, last});
+  }
+
   // `tail_stays`: the line's tail is a name in the tables.
   void tell(const RegisterLine& line, HeadFrom head, bool tail_stays = false) {
     if (stamp != nullptr) stamp->add(line, head, tail_stays);
@@ -86,8 +132,10 @@ void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_
 // Reorders a union's records (the walk's copies) so that each half is
 // followed by its bits. `limit`: the end marker of the union that holds
 // record r, or -1 when the walk is inside no union (the block's separator
-// bounds the search then).
-void regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit = -1);
+// bounds the search then). Returns true when it changed records; `dry`:
+// changes nothing, only tells whether it would.
+bool regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t limit = -1,
+                    bool dry = false);
 
 }  // namespace iodef
 
