@@ -7,6 +7,7 @@
 #include "model/parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -127,23 +128,36 @@ std::string token_words(const Token& t) {
 
 // The declaration specifiers read so far.
 struct Specifiers {
-  int chars = 0, shorts = 0, ints = 0, longs = 0, voids = 0, signeds = 0, unsigneds = 0;
+  // The plain type words read, as kWord* bits; "long" counted up to two.
+  uint8_t words = 0;
+  uint8_t longs = 0;
   BaseType fixed = BaseType::kNone;
   bool fixed_unsigned = false;
-  int32_t typedef_index = -1;
   bool has_tag = false;
   bool has_unknown = false;
   bool is_typedef = false;
   bool defines_body = false;  // a struct or union body was read here
-  TypeRef tagged;             // has_tag
-  NameRef unknown;            // has_unknown
-
   // Any of the above was read: a type word, a sign, a typedef name, a tag,
   // an enum or an unknown word. Set with each, so that the test for a
   // declarator's name costs one load.
   bool typed = false;
+  int32_t typedef_index = -1;
+  TypeRef tagged;   // has_tag
+  NameRef unknown;  // has_unknown
+
+  static constexpr uint8_t kWordChar = 1, kWordShort = 2, kWordInt = 4, kWordVoid = 8,
+                           kWordSigned = 16, kWordUnsigned = 32;
 
   bool any_type() const { return typed; }
+};
+
+// What the specifiers of a declaration give each of its declarators.
+struct Declared {
+  TypeRef type;
+  uint8_t pointers = 0;   // a typedef name's "*"s
+  uint8_t dim_count = 0;  // a typedef name's dimensions: dims[first_dim ..)
+  int32_t first_dim = 0;
+  bool is_typedef = false;
 };
 
 // The type an expression's value has, as far as a definition needs it.
@@ -246,12 +260,26 @@ class Parser {
   template <typename C>
   void parse_enum_specifier(C& c, Specifiers& s);
   int32_t parse_body(bool is_union, NameRef tag, int32_t line);
-  TypeRef resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const;
+  Declared resolve(const Specifiers& s) const;
   enum Outcome { kKeep, kDrop, kAbandon };
-  // `plain_name`: an identifier at the start is known to be no type word
-  // (the specifiers stopped at it).
-  Outcome parse_declarator(const Specifiers& s, const TypeRef& type, uint8_t base_pointers,
-                           const std::vector<int32_t>& base_dims, Member& m, bool plain_name);
+  // Reads a declarator into `m` (a member as made by default). `plain_name`:
+  // an identifier at the start is known to be no type word (the specifiers
+  // stopped at it).
+  Outcome parse_declarator(const Declared& d, Member& m, bool plain_name);
+  // The parts of a declarator that the common member leaves out, each false
+  // when a problem ended the declaration.
+  bool read_dimensions(Member& m);
+  void add_typedef_dimensions(const Declared& d, Member& m);
+  bool read_width(const Declared& d, Member& m);
+  bool width_problem(int32_t line, int32_t width, int32_t bits, Member& m);
+  void skip_initializer();
+  // A declarator of type void that is no pointer: true when the run stops.
+  bool void_declarator(const Member& m);
+  bool add_typedef(const Member& m);
+  void no_separator(NameRef name);
+  void no_type(int32_t first_line);
+  // The name of `m` as the messages show it.
+  std::string shown(const Member& m) const;
   void skip_balanced(char open, char close);
   void recover();
 
@@ -549,33 +577,32 @@ Operand Parser::eval(C& c, ExprState& st) {
   return eval_binary(c, st, 0);
 }
 
+// The levels of the one-byte binary operators, loosest first, by byte;
+// -1 for every other byte.
+constexpr std::array<int8_t, 256> kBinaryLevels = [] {
+  std::array<int8_t, 256> t{};
+  for (auto& x : t) x = -1;
+  t['|'] = 0;
+  t['^'] = 1;
+  t['&'] = 2;
+  t['+'] = t['-'] = 4;
+  t['*'] = t['/'] = t['%'] = 5;
+  return t;
+}();
+
 // The level of a binary operator, loosest first (its operator in `op`:
 // 'L' and 'R' for the shifts), or -1.
-int binary_level(const Token& t, char& op) {
+inline int binary_level(const Token& t, char& op) {
   if (t.kind != TokenKind::kPunct) return -1;
+  if (t.punct != 0) {
+    op = t.punct;
+    return kBinaryLevels[static_cast<unsigned char>(t.punct)];
+  }
+  if (t.text.size() != 2) return -1;
   op = t.text[0];
-  if (t.text.size() == 2) {
-    if (t.text[1] != op || (op != '<' && op != '>')) return -1;
-    op = op == '<' ? 'L' : 'R';
-    return 3;
-  }
-  switch (op) {
-    case '|':
-      return 0;
-    case '^':
-      return 1;
-    case '&':
-      return 2;
-    case '+':
-    case '-':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-      return 5;
-    default:
-      return -1;
-  }
+  if (t.text[1] != op || (op != '<' && op != '>')) return -1;
+  op = op == '<' ? 'L' : 'R';
+  return 3;
 }
 
 // The operators of `level` and tighter, left to right, by precedence
@@ -652,9 +679,9 @@ template <typename C>
 bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
   Specifiers s;
   parse_specifiers(c, s, true);
-  std::vector<int32_t> dims;
-  uint8_t pointers = 0;
-  cast.type = resolve(s, pointers, dims);
+  const Declared d = resolve(s);
+  cast.type = d.type;
+  uint8_t pointers = d.pointers;
   for (;;) {
     const Token& t = c.cur();
     if (t.is('*')) {
@@ -888,25 +915,25 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         break;
       case WordRole::kSign:
         s.typed = true;
-        ++(w->is_unsigned ? s.unsigneds : s.signeds);
+        s.words |= w->is_unsigned ? Specifiers::kWordUnsigned : Specifiers::kWordSigned;
         break;
       case WordRole::kBase:
         s.typed = true;
         switch (w->base) {
           case BaseType::kChar:
-            ++s.chars;
+            s.words |= Specifiers::kWordChar;
             break;
           case BaseType::kShort:
-            ++s.shorts;
+            s.words |= Specifiers::kWordShort;
             break;
           case BaseType::kInt:
-            ++s.ints;
+            s.words |= Specifiers::kWordInt;
             break;
           case BaseType::kLong:
-            ++s.longs;
+            if (s.longs < 2) ++s.longs;
             break;
           case BaseType::kVoid:
-            ++s.voids;
+            s.words |= Specifiers::kWordVoid;
             break;
           default:
             s.fixed = w->base;
@@ -966,7 +993,7 @@ void Parser::parse_enum_specifier(C& c, Specifiers& s) {
   if constexpr (C::kBodies) {
     if (c.cur().is('{')) skip_balanced('{', '}');
   }
-  ++s.ints;
+  s.words |= Specifiers::kWordInt;
   s.typed = true;
 }
 
@@ -1029,40 +1056,40 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   return index;
 }
 
-TypeRef Parser::resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const {
-  TypeRef t;
-  pointers = 0;
-  dims.clear();
-  t.is_unsigned = s.unsigneds > 0;
+inline Declared Parser::resolve(const Specifiers& s) const {
+  Declared d;
+  d.is_typedef = s.is_typedef;
+  TypeRef& t = d.type;
+  t.is_unsigned = (s.words & Specifiers::kWordUnsigned) != 0;
   if (s.has_tag) {
     t = s.tagged;
   } else if (s.typedef_index >= 0) {
     const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
     t = td.type;
-    pointers = td.pointers;
-    for (int32_t k = 0; k < td.dim_count; ++k) {
-      dims.push_back(d_.dims[static_cast<size_t>(td.first_dim + k)]);
-    }
+    d.pointers = td.pointers;
+    d.dim_count = td.dim_count;
+    d.first_dim = td.first_dim;
   } else if (s.fixed != BaseType::kNone) {
     t.base = s.fixed;
     t.is_unsigned = s.fixed_unsigned;
   } else if (s.has_unknown) {
     t.base = BaseType::kUnknown;
     t.word = s.unknown;
-  } else if (s.voids > 0) {
+  } else if (s.words & Specifiers::kWordVoid) {
     t.base = BaseType::kVoid;
-  } else if (s.chars > 0) {
+  } else if (s.words & Specifiers::kWordChar) {
     t.base = BaseType::kChar;
-  } else if (s.shorts > 0) {
+  } else if (s.words & Specifiers::kWordShort) {
     t.base = BaseType::kShort;
   } else if (s.longs >= 2) {
     t.base = BaseType::kLongLong;
   } else if (s.longs == 1) {
     t.base = BaseType::kLong;
-  } else if (s.ints + s.signeds + s.unsigneds > 0) {
+  } else if (s.words &
+             (Specifiers::kWordInt | Specifiers::kWordSigned | Specifiers::kWordUnsigned)) {
     t.base = BaseType::kInt;
   }
-  return t;
+  return d;
 }
 
 // Skips from the opening token (the current one) to past its match.
@@ -1101,31 +1128,28 @@ void Parser::recover() {
 // declarator: { "*" { qualifier } } [ name ] [ "(" ... ")" ] { "[" constant-expression "]" }
 //             [ ":" constant-expression ] [ "=" initializer ]
 //
-// False when the declarator declares nothing to keep (a function) or a
-// problem stopped the run.
-Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& type,
-                                         uint8_t base_pointers,
-                                         const std::vector<int32_t>& base_dims, Member& m,
-                                         bool plain_name) {
-  m = Member{};
-  m.type = type;
+// Most declarators are a name, with a width or nothing after it: that path
+// stays here, and the rest is read by the functions it calls.
+inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bool plain_name) {
+  m.type = d.type;
   m.line = tok_->line;
   int declared_pointers = 0;
   // Mostly the name comes first: no look-up of it among the type words again.
-  const bool at_name = plain_name && tok_->kind == TokenKind::kIdentifier;
-  for (; !at_name;) {
-    if (tok_->is('*')) {
-      ++declared_pointers;
-      advance();
-    } else if (const TypeWord* w = qualifier(*tok_)) {
-      if (w->other_family) note_family(tok_->line, tok_->text);
-      advance();
-    } else {
-      break;
+  if (!plain_name || tok_->kind != TokenKind::kIdentifier) {
+    for (;;) {
+      if (tok_->is('*')) {
+        ++declared_pointers;
+        advance();
+      } else if (const TypeWord* w = qualifier(*tok_)) {
+        if (w->other_family) note_family(tok_->line, tok_->text);
+        advance();
+      } else {
+        break;
+      }
     }
   }
   bool keep = true;
-  if (tok_->is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
+  if (tok_->is('(')) [[unlikely]] {  // "(*f)(...)" and the like: nothing a register map holds
     skip_balanced('(', ')');
     keep = false;
   }
@@ -1134,101 +1158,131 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     m.line = tok_->line;
     advance();
   }
-  while (tok_->is('(')) {  // a function
-    skip_balanced('(', ')');
+  while (tok_->is('(')) [[unlikely]] {  // a function
+      skip_balanced('(', ')');
+      keep = false;
+    }
+  m.pointers = static_cast<uint8_t>(d.pointers + declared_pointers);
+  m.first_dim = static_cast<int32_t>(d_.dims.size());
+  if (tok_->is('[') && !read_dimensions(m)) return kAbandon;
+  if (d.dim_count > 0) add_typedef_dimensions(d, m);
+  if (tok_->is(':') && !read_width(d, m)) return kAbandon;
+  if (tok_->is('=')) skip_initializer();
+  if (keep && !d.is_typedef && d.type.base == BaseType::kVoid && m.pointers == 0) [[unlikely]] {
+    if (void_declarator(m)) return kAbandon;
     keep = false;
   }
-  // The name as the messages show it.
+  if (stop_) return kAbandon;
+  return keep ? kKeep : kDrop;
+}
+
+std::string Parser::shown(const Member& m) const {
   const std::string_view name = d_.text(m.name);
-  const auto shown = [&] { return name.empty() ? std::string("(名前なし)") : std::string(name); };
-  m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
-  m.first_dim = static_cast<int32_t>(d_.dims.size());
+  return name.empty() ? std::string("(名前なし)") : std::string(name);
+}
+
+// { "[" constant-expression "]" }, from the first "[".
+bool Parser::read_dimensions(Member& m) {
   while (tok_->is('[')) {
     const int32_t line = tok_->line;
     advance();
     int32_t n = 0;
     if (!constant_in_declaration(n)) {
       recover();
-      return kAbandon;
+      return false;
     }
     if (!tok_->is(']')) {
       if (!problem(tok_->line, "「]」があるべきところに" + token_words(*tok_) + "があります")) {
         recover();
       }
-      return kAbandon;
+      return false;
     }
     advance();
     if (n <= 0) {
-      if (problem(line, "配列" + quoted(shown()) + "の大きさ" + std::to_string(n) +
+      if (problem(line, "配列" + quoted(shown(m)) + "の大きさ" + std::to_string(n) +
                             "は1以上でなければなりません")) {
-        return kAbandon;
+        return false;
       }
       continue;
     }
     if (m.dim_count == 255) {
-      if (problem(line, "配列" + quoted(shown()) + "の次元が多すぎます")) return kAbandon;
+      if (problem(line, "配列" + quoted(shown(m)) + "の次元が多すぎます")) return false;
       continue;
     }
     d_.dims.push_back(n);
     ++m.dim_count;
   }
-  for (int32_t n : base_dims) {
+  return true;
+}
+
+// The typedef's own dimensions follow those of the declarator.
+void Parser::add_typedef_dimensions(const Declared& d, Member& m) {
+  for (int32_t k = 0; k < d.dim_count; ++k) {
     if (m.dim_count == 255) break;
+    const int32_t n = d_.dims[static_cast<size_t>(d.first_dim + k)];
     d_.dims.push_back(n);
     ++m.dim_count;
   }
-  if (tok_->is(':')) {
-    const int32_t line = tok_->line;
+}
+
+// ":" constant-expression, from the ":".
+bool Parser::read_width(const Declared& d, Member& m) {
+  const int32_t line = tok_->line;
+  advance();
+  int32_t w = 0;
+  if (!constant_in_declaration(w)) {
+    recover();
+    return false;
+  }
+  const int32_t bits = base_bits(d.type.base, opt_.int_width);
+  if (m.pointers > 0 || m.dim_count > 0 || w <= 0 || w > bits) [[unlikely]] {
+    return width_problem(line, w, bits, m);
+  }
+  m.bit_width = w;
+  return true;
+}
+
+// A width that is no plain one: reported, warned about, or (":0" without a
+// name) taken.
+bool Parser::width_problem(int32_t line, int32_t w, int32_t bits, Member& m) {
+  std::string why;
+  if (m.pointers > 0) {
+    why = "ポインタ" + quoted(shown(m)) + "はビットフィールドにできません";
+  } else if (m.dim_count > 0) {
+    why = "配列" + quoted(shown(m)) + "はビットフィールドにできません";
+  } else if (bits == 0) {
+    why = "ビットフィールド" + quoted(shown(m)) + "の型が整数型ではありません";
+  } else if (w < 0) {
+    why = "ビットフィールド" + quoted(shown(m)) + "の幅" + std::to_string(w) + "が負です";
+  } else if (w == 0 && !m.name.empty()) {
+    why = "幅0のビットフィールド" + quoted(shown(m)) + "には名前を付けられません";
+  }
+  if (!why.empty()) return !problem(line, why);
+  if (w > bits) {
+    warning(line, WarningKind::kBitFieldTooWide, shown(m), std::to_string(w), std::to_string(bits));
+  }
+  m.bit_width = w;
+  return true;
+}
+
+// "=" initializer: not a register's; skipped up to the "," or ";" after it.
+void Parser::skip_initializer() {
+  long depth = 0;
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
+    if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
     advance();
-    int32_t w = 0;
-    if (!constant_in_declaration(w)) {
-      recover();
-      return kAbandon;
-    }
-    const int32_t bits = base_bits(type.base, opt_.int_width);
-    std::string why;
-    if (m.pointers > 0) {
-      why = "ポインタ" + quoted(shown()) + "はビットフィールドにできません";
-    } else if (m.dim_count > 0) {
-      why = "配列" + quoted(shown()) + "はビットフィールドにできません";
-    } else if (bits == 0) {
-      why = "ビットフィールド" + quoted(shown()) + "の型が整数型ではありません";
-    } else if (w < 0) {
-      why = "ビットフィールド" + quoted(shown()) + "の幅" + std::to_string(w) + "が負です";
-    } else if (w == 0 && !name.empty()) {
-      why = "幅0のビットフィールド" + quoted(shown()) + "には名前を付けられません";
-    }
-    if (!why.empty()) {
-      if (problem(line, why)) return kAbandon;
-    } else {
-      if (w > bits) {
-        warning(line, WarningKind::kBitFieldTooWide, shown(), std::to_string(w),
-                std::to_string(bits));
-      }
-      m.bit_width = w;
-    }
   }
-  if (tok_->is('=')) {  // an initializer: not a register's
-    long depth = 0;
-    while (!stop_ && tok_->kind != TokenKind::kEnd) {
-      if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
-      if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
-        if (depth == 0) break;
-        --depth;
-      }
-      if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
-      advance();
-    }
-  }
-  if (keep && !s.is_typedef && type.base == BaseType::kVoid && m.pointers == 0) {
-    if (problem(m.line, "void型の" + quoted(shown()) + "は宣言できません（void *と書いてください）",
-                ProblemKind::kParseFailure)) {
-      return kAbandon;
-    }
-    keep = false;
-  }
-  if (stop_) return kAbandon;
-  return keep ? kKeep : kDrop;
+}
+
+bool Parser::void_declarator(const Member& m) {
+  return problem(m.line,
+                 "void型の" + quoted(shown(m)) + "は宣言できません（void *と書いてください）",
+                 ProblemKind::kParseFailure);
 }
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
@@ -1238,15 +1292,11 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
-  if (!s.any_type()) {
-    if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
-      return;
-    recover();
+  if (!s.any_type()) [[unlikely]] {
+    no_type(first_line);
     return;
   }
-  uint8_t base_pointers = 0;
-  std::vector<int32_t> base_dims;
-  const TypeRef type = resolve(s, base_pointers, base_dims);
+  const Declared d = resolve(s);
 
   if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
     // No declarator: a tag or a body declared for later use.
@@ -1254,7 +1304,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
       // A body was counted when it opened.
       if (!s.defines_body && !count(member_count_, first_line, TableKind::kMembers)) return;
       Member m;
-      m.type = type;
+      m.type = d.type;
       m.defines_body = s.defines_body;
       m.line = first_line;
       out.push_back(m);
@@ -1268,23 +1318,12 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   bool plain_name = true;
   for (;;) {
     Member m;
-    const Outcome outcome = parse_declarator(s, type, base_pointers, base_dims, m, plain_name);
+    const Outcome outcome = parse_declarator(d, m, plain_name);
     plain_name = false;
     if (outcome == kAbandon) return;
     if (outcome == kKeep) {
-      if (s.is_typedef) {
-        if (!count(type_count_, m.line, TableKind::kTypes)) return;
-        Typedef td;
-        td.name = m.name;
-        td.type = m.type;
-        td.pointers = m.pointers;
-        td.dim_count = m.dim_count;
-        td.first_dim = m.first_dim;
-        td.line = m.line;
-        const int32_t index = static_cast<int32_t>(d_.typedefs.size());
-        d_.typedefs.push_back(td);
-        if (!m.name.empty()) typedefs_.insert_or_assign(names_.text(m.name), index);
-        d_.items.push_back({ItemKind::kTypedef, index, 1});
+      if (d.is_typedef) {
+        if (!add_typedef(m)) return;
       } else {
         if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
         m.defines_body = body_pending;
@@ -1305,17 +1344,46 @@ void Parser::parse_declaration(std::vector<Member>& out) {
     }
     // C wants a ";" before the "}" and the end; the tool has never asked for it.
     if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
-    std::string why;
-    if (tok_->kind == TokenKind::kIdentifier && !m.name.empty()) {
-      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_->text) +
-            "があります";
-    } else {
-      why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
-    }
-    if (problem(tok_->line, why)) return;
-    recover();
+    no_separator(m.name);
     return;
   }
+}
+
+// A typedef's declarator: false when the table is full.
+bool Parser::add_typedef(const Member& m) {
+  if (!count(type_count_, m.line, TableKind::kTypes)) return false;
+  Typedef td;
+  td.name = m.name;
+  td.type = m.type;
+  td.pointers = m.pointers;
+  td.dim_count = m.dim_count;
+  td.first_dim = m.first_dim;
+  td.line = m.line;
+  const int32_t index = static_cast<int32_t>(d_.typedefs.size());
+  d_.typedefs.push_back(td);
+  if (!m.name.empty()) typedefs_.insert_or_assign(names_.text(m.name), index);
+  d_.items.push_back({ItemKind::kTypedef, index, 1});
+  return true;
+}
+
+// After a declarator (named `name`), neither "," nor ";" nor the end of the
+// body: reported, and the declaration passed over.
+void Parser::no_separator(NameRef name) {
+  std::string why;
+  if (tok_->kind == TokenKind::kIdentifier && !name.empty()) {
+    why =
+        "名前" + quoted(d_.text(name)) + "の後に、二つ目の名前" + quoted(tok_->text) + "があります";
+  } else {
+    why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
+  }
+  if (problem(tok_->line, why)) return;
+  recover();
+}
+
+// The specifiers named no type: reported, and the declaration passed over.
+void Parser::no_type(int32_t first_line) {
+  if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります")) return;
+  recover();
 }
 
 void Parser::hand_over_items() {
