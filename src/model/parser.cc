@@ -126,29 +126,34 @@ std::string token_words(const Token& t) {
   return quoted(t.text);
 }
 
-// The declaration specifiers read so far.
+// The declaration specifiers read so far. The fields after `typed` hold a
+// value only with the bit of `kinds` that names them.
 struct Specifiers {
-  // The plain type words read, as kWord* bits; "long" counted up to two.
+  // The plain type words read, as kWord* bits.
   uint8_t words = 0;
-  uint8_t longs = 0;
-  BaseType fixed = BaseType::kNone;
-  bool fixed_unsigned = false;
-  bool has_tag = false;
-  bool has_unknown = false;
+  uint8_t longs = 0;  // "long"s, counted up to two
+  // Which of the kinds of type below were read, as kKind* bits.
+  uint8_t kinds = 0;
   bool is_typedef = false;
   bool defines_body = false;  // a struct or union body was read here
-  // Any of the above was read: a type word, a sign, a typedef name, a tag,
-  // an enum or an unknown word. Set with each, so that the test for a
-  // declarator's name costs one load.
+  // Any type was read: a type word, a sign, a typedef name, a tag, an enum
+  // or an unknown word. Set with each, so that the test for a declarator's
+  // name costs one load.
   bool typed = false;
-  int32_t typedef_index = -1;
-  TypeRef tagged;   // has_tag
-  NameRef unknown;  // has_unknown
+  bool fixed_unsigned = false;          // kKindFixed
+  BaseType fixed = BaseType::kNone;     // kKindFixed
+  BaseType tag_base = BaseType::kNone;  // kKindTag: kStruct or kUnion
+  int32_t tag_aggregate = -1;           // kKindTag
+  NameRef tag;                          // kKindTag
+  int32_t typedef_index = -1;           // kKindTypedefName
+  NameRef unknown;                      // kKindUnknown
 
   static constexpr uint8_t kWordChar = 1, kWordShort = 2, kWordInt = 4, kWordVoid = 8,
                            kWordSigned = 16, kWordUnsigned = 32;
+  static constexpr uint8_t kKindTag = 1, kKindTypedefName = 2, kKindFixed = 4, kKindUnknown = 8;
 
   bool any_type() const { return typed; }
+  bool has_tag() const { return (kinds & kKindTag) != 0; }
 };
 
 // What the specifiers of a declaration give each of its declarators.
@@ -887,8 +892,10 @@ bool Parser::constant_read(int32_t line, const ExprState& st, uint32_t v, int32_
 // wide as int. After a type, it is the declarator's name.
 template <typename C>
 void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
+  // A stop while moving on ends the tokens; only a body or an enum read
+  // here can stop the run at a token that goes on.
+  if (stop_) return;
   for (;;) {
-    if (stop_) return;
     const Token& t = c.cur();
     if (t.kind != TokenKind::kIdentifier) return;
     const TypeWord* w = find_type_word(t.text);
@@ -896,9 +903,10 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
       if (s.any_type()) return;
       const auto it = typedefs_.find(t.text);
       if (it != typedefs_.end()) {
+        s.kinds |= Specifiers::kKindTypedefName;
         s.typedef_index = it->second;
       } else {
-        s.has_unknown = true;
+        s.kinds |= Specifiers::kKindUnknown;
         s.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
@@ -936,6 +944,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
             s.words |= Specifiers::kWordVoid;
             break;
           default:
+            s.kinds |= Specifiers::kKindFixed;
             s.fixed = w->base;
             s.fixed_unsigned = w->is_unsigned;
             break;
@@ -943,9 +952,11 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         break;
       case WordRole::kTag:
         parse_tag_specifier(c, s);
+        if (stop_) return;
         continue;
       case WordRole::kEnum:
         parse_enum_specifier(c, s);
+        if (stop_) return;
         continue;
     }
     c.next();
@@ -965,13 +976,14 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     tag_text = names_.text(tag);
     c.next();
   }
-  s.has_tag = true;
+  s.kinds |= Specifiers::kKindTag;
   s.typed = true;
-  s.tagged.base = is_union ? BaseType::kUnion : BaseType::kStruct;
-  s.tagged.word = tag;
+  s.tag_base = is_union ? BaseType::kUnion : BaseType::kStruct;
+  s.tag_aggregate = -1;
+  s.tag = tag;
   if constexpr (C::kBodies) {
     if (c.cur().is('{')) {
-      s.tagged.aggregate = parse_body(is_union, tag, line);
+      s.tag_aggregate = parse_body(is_union, tag, line);
       s.defines_body = true;
       return;
     }
@@ -982,7 +994,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     return;
   }
   const auto it = tags_.find(tag_text);
-  s.tagged.aggregate = it == tags_.end() ? -1 : it->second;
+  s.tag_aggregate = it == tags_.end() ? -1 : it->second;
 }
 
 // enum-specifier: "enum" [ tag ] [ "{" ... "}" ]   (read as int)
@@ -1061,20 +1073,25 @@ inline Declared Parser::resolve(const Specifiers& s) const {
   d.is_typedef = s.is_typedef;
   TypeRef& t = d.type;
   t.is_unsigned = (s.words & Specifiers::kWordUnsigned) != 0;
-  if (s.has_tag) {
-    t = s.tagged;
-  } else if (s.typedef_index >= 0) {
-    const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
-    t = td.type;
-    d.pointers = td.pointers;
-    d.dim_count = td.dim_count;
-    d.first_dim = td.first_dim;
-  } else if (s.fixed != BaseType::kNone) {
-    t.base = s.fixed;
-    t.is_unsigned = s.fixed_unsigned;
-  } else if (s.has_unknown) {
-    t.base = BaseType::kUnknown;
-    t.word = s.unknown;
+  if (s.kinds != 0) {
+    if (s.kinds & Specifiers::kKindTag) {
+      t.base = s.tag_base;
+      t.is_unsigned = false;
+      t.aggregate = s.tag_aggregate;
+      t.word = s.tag;
+    } else if (s.kinds & Specifiers::kKindTypedefName) {
+      const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
+      t = td.type;
+      d.pointers = td.pointers;
+      d.dim_count = td.dim_count;
+      d.first_dim = td.first_dim;
+    } else if (s.kinds & Specifiers::kKindFixed) {
+      t.base = s.fixed;
+      t.is_unsigned = s.fixed_unsigned;
+    } else {
+      t.base = BaseType::kUnknown;
+      t.word = s.unknown;
+    }
   } else if (s.words & Specifiers::kWordVoid) {
     t.base = BaseType::kVoid;
   } else if (s.words & Specifiers::kWordChar) {
@@ -1168,7 +1185,7 @@ inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bo
   if (d.dim_count > 0) add_typedef_dimensions(d, m);
   if (tok_->is(':') && !read_width(d, m)) return kAbandon;
   if (tok_->is('=')) skip_initializer();
-  if (keep && !d.is_typedef && d.type.base == BaseType::kVoid && m.pointers == 0) [[unlikely]] {
+  if (d.type.base == BaseType::kVoid && keep && !d.is_typedef && m.pointers == 0) [[unlikely]] {
     if (void_declarator(m)) return kAbandon;
     keep = false;
   }
@@ -1300,7 +1317,7 @@ void Parser::parse_declaration(std::vector<Member>& out) {
 
   if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
     // No declarator: a tag or a body declared for later use.
-    if (s.has_tag && !s.is_typedef) {
+    if (s.has_tag() && !s.is_typedef) {
       // A body was counted when it opened.
       if (!s.defines_body && !count(member_count_, first_line, TableKind::kMembers)) return;
       Member m;
