@@ -231,6 +231,8 @@ class Parser {
         names_(options.names != nullptr ? *options.names : out.names) {
     if (options.names != nullptr) out.shared_names = options.names;
     scratch_.resize(kMaxNesting + 2);
+    bodies_.resize(kMaxNesting + 2);
+    out_ = &scratch_[0];
   }
 
   bool run();
@@ -255,7 +257,13 @@ class Parser {
 
  private:
   // --- declarations
-  void parse_declaration(std::vector<Member>& out);
+  void parse_declaration();
+  // Where the declarations of the innermost open body (or at file scope)
+  // keep their members.
+  std::vector<Member>& members_out() {
+    const size_t k = static_cast<size_t>(depth_);
+    return k == 0 || bodies_[k].set_aside ? scratch_[k] : d_.members;
+  }
   // `in_cast`: a definition's cast, where a word that names no type makes
   // a definition of no block and is not warned about.
   template <typename C>
@@ -275,6 +283,13 @@ class Parser {
   // when a problem ended the declaration.
   bool read_dimensions(Member& m);
   void add_typedef_dimensions(const Declared& d, Member& m);
+  // A member's dimensions follow each other in `dims`; first_dim is set
+  // with the first (a member without any keeps 0).
+  void add_dimension(Member& m, int32_t n) {
+    if (m.dim_count == 0) m.first_dim = static_cast<int32_t>(d_.dims.size());
+    d_.dims.push_back(n);
+    ++m.dim_count;
+  }
   bool read_width(const Declared& d, Member& m);
   bool width_problem(int32_t line, int32_t width, int32_t bits, Member& m);
   void skip_initializer();
@@ -341,7 +356,20 @@ class Parser {
   int depth_ = 0;  // bodies open
   // No declaration is being read: every item so far is complete.
   bool between_declarations_ = false;
-  std::vector<std::vector<Member>> scratch_;  // the members of each open body, by depth
+  // The members of the open bodies. The innermost one writes its members
+  // in their place in the model; a body that opens inside it moves the
+  // members read so far into `scratch_` of its depth, where the rest follow
+  // them until it closes and they are copied into the model. So only the
+  // members of bodies with bodies in them are copied: most bodies hold
+  // scalars and bit fields alone. The declaration at file scope keeps its
+  // members in scratch_[0].
+  struct OpenBody {
+    size_t first = 0;  // its first member in the model, while not set aside
+    bool set_aside = false;
+  };
+  std::vector<OpenBody> bodies_;              // by depth
+  std::vector<Member>* out_ = nullptr;        // members_out(), kept as bodies open and close
+  std::vector<std::vector<Member>> scratch_;  // by depth
   PresentAhead aggregates_present_;
 
   NameMap<int32_t> tags_;      // tag -> aggregate
@@ -1030,9 +1058,21 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   if (!tag.empty()) tags_.insert_or_assign(names_.text(tag), index);
   advance();  // "{"
 
+  if (depth_ > 0) {
+    OpenBody& outer = bodies_[static_cast<size_t>(depth_)];
+    if (!outer.set_aside) {
+      std::vector<Member>& kept = scratch_[static_cast<size_t>(depth_)];
+      const auto from = d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first);
+      kept.assign(from, d_.members.end());
+      d_.members.erase(from, d_.members.end());
+      outer.set_aside = true;
+    }
+  }
   ++depth_;
-  std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
-  members.clear();
+  OpenBody& body = bodies_[static_cast<size_t>(depth_)];
+  body.first = d_.members.size();
+  body.set_aside = false;
+  out_ = &d_.members;
   bool closed = false;
   int32_t end_line = tok_->line;
   while (!stop_) {
@@ -1050,17 +1090,23 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
       advance();
       continue;
     }
-    parse_declaration(members);
+    parse_declaration();
   }
-  --depth_;
-
   Aggregate& done = d_.aggregates[static_cast<size_t>(index)];
   done.closed = closed;
   done.end_line = end_line;
-  done.first_member = static_cast<int32_t>(d_.members.size());
-  done.member_count = static_cast<int32_t>(members.size());
-  d_.members.insert(d_.members.end(), members.begin(), members.end());
-  members.clear();
+  if (body.set_aside) {
+    std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
+    done.first_member = static_cast<int32_t>(d_.members.size());
+    done.member_count = static_cast<int32_t>(members.size());
+    d_.members.insert(d_.members.end(), members.begin(), members.end());
+    members.clear();
+  } else {
+    done.first_member = static_cast<int32_t>(body.first);
+    done.member_count = static_cast<int32_t>(d_.members.size() - body.first);
+  }
+  --depth_;
+  out_ = &members_out();
   if (!closed && !stop_) {
     unclosed_line_ = line;  // the outermost one is the last to get here
     unclosed_union_ = is_union;
@@ -1180,7 +1226,6 @@ inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bo
       keep = false;
     }
   m.pointers = static_cast<uint8_t>(d.pointers + declared_pointers);
-  m.first_dim = static_cast<int32_t>(d_.dims.size());
   if (tok_->is('[') && !read_dimensions(m)) return kAbandon;
   if (d.dim_count > 0) add_typedef_dimensions(d, m);
   if (tok_->is(':') && !read_width(d, m)) return kAbandon;
@@ -1226,8 +1271,7 @@ bool Parser::read_dimensions(Member& m) {
       if (problem(line, "配列" + quoted(shown(m)) + "の次元が多すぎます")) return false;
       continue;
     }
-    d_.dims.push_back(n);
-    ++m.dim_count;
+    add_dimension(m, n);
   }
   return true;
 }
@@ -1236,9 +1280,7 @@ bool Parser::read_dimensions(Member& m) {
 void Parser::add_typedef_dimensions(const Declared& d, Member& m) {
   for (int32_t k = 0; k < d.dim_count; ++k) {
     if (m.dim_count == 255) break;
-    const int32_t n = d_.dims[static_cast<size_t>(d.first_dim + k)];
-    d_.dims.push_back(n);
-    ++m.dim_count;
+    add_dimension(m, d_.dims[static_cast<size_t>(d.first_dim + k)]);
   }
 }
 
@@ -1303,19 +1345,24 @@ bool Parser::void_declarator(const Member& m) {
 }
 
 // declaration: specifiers [ declarator { "," declarator } ] ";"
-void Parser::parse_declaration(std::vector<Member>& out) {
+void Parser::parse_declaration() {
   const int32_t first_line = tok_->line;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
+  // Chosen once the specifiers are read: a body among them sets aside the
+  // members read before it.
+  std::vector<Member>& out = *out_;
   if (!s.any_type()) [[unlikely]] {
     no_type(first_line);
     return;
   }
   const Declared d = resolve(s);
 
-  if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
+  // Mostly a name follows, which is none of the three.
+  if (tok_->kind != TokenKind::kIdentifier &&
+      (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd)) {
     // No declarator: a tag or a body declared for later use.
     if (s.has_tag() && !s.is_typedef) {
       // A body was counted when it opened.
@@ -1427,7 +1474,7 @@ bool Parser::run() {
     }
     top.clear();
     between_declarations_ = false;
-    parse_declaration(top);
+    parse_declaration();
     if (!top.empty()) {
       d_.items.push_back({ItemKind::kDeclaration, static_cast<int32_t>(d_.members.size()),
                           static_cast<int32_t>(top.size())});
