@@ -7,6 +7,7 @@
 #include "model/parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -125,25 +126,43 @@ std::string token_words(const Token& t) {
   return quoted(t.text);
 }
 
-// The declaration specifiers read so far.
+// The declaration specifiers read so far. The fields after `typed` hold a
+// value only with the bit of `kinds` that names them.
 struct Specifiers {
-  int chars = 0, shorts = 0, ints = 0, longs = 0, voids = 0, signeds = 0, unsigneds = 0;
-  BaseType fixed = BaseType::kNone;
-  bool fixed_unsigned = false;
-  int32_t typedef_index = -1;
-  bool has_tag = false;
-  bool has_unknown = false;
+  // The plain type words read, as kWord* bits.
+  uint8_t words = 0;
+  uint8_t longs = 0;  // "long"s, counted up to two
+  // Which of the kinds of type below were read, as kKind* bits.
+  uint8_t kinds = 0;
   bool is_typedef = false;
   bool defines_body = false;  // a struct or union body was read here
-  TypeRef tagged;             // has_tag
-  NameRef unknown;            // has_unknown
-
-  // Any of the above was read: a type word, a sign, a typedef name, a tag,
-  // an enum or an unknown word. Set with each, so that the test for a
-  // declarator's name costs one load.
+  // Any type was read: a type word, a sign, a typedef name, a tag, an enum
+  // or an unknown word. Set with each, so that the test for a declarator's
+  // name costs one load.
   bool typed = false;
+  bool fixed_unsigned = false;          // kKindFixed
+  BaseType fixed = BaseType::kNone;     // kKindFixed
+  BaseType tag_base = BaseType::kNone;  // kKindTag: kStruct or kUnion
+  int32_t tag_aggregate = -1;           // kKindTag
+  NameRef tag;                          // kKindTag
+  int32_t typedef_index = -1;           // kKindTypedefName
+  NameRef unknown;                      // kKindUnknown
+
+  static constexpr uint8_t kWordChar = 1, kWordShort = 2, kWordInt = 4, kWordVoid = 8,
+                           kWordSigned = 16, kWordUnsigned = 32;
+  static constexpr uint8_t kKindTag = 1, kKindTypedefName = 2, kKindFixed = 4, kKindUnknown = 8;
 
   bool any_type() const { return typed; }
+  bool has_tag() const { return (kinds & kKindTag) != 0; }
+};
+
+// What the specifiers of a declaration give each of its declarators.
+struct Declared {
+  TypeRef type;
+  uint8_t pointers = 0;   // a typedef name's "*"s
+  uint8_t dim_count = 0;  // a typedef name's dimensions: dims[first_dim ..)
+  int32_t first_dim = 0;
+  bool is_typedef = false;
 };
 
 // The type an expression's value has, as far as a definition needs it.
@@ -212,6 +231,8 @@ class Parser {
         names_(options.names != nullptr ? *options.names : out.names) {
     if (options.names != nullptr) out.shared_names = options.names;
     scratch_.resize(kMaxNesting + 2);
+    bodies_.resize(kMaxNesting + 2);
+    out_ = &scratch_[0];
   }
 
   bool run();
@@ -236,7 +257,13 @@ class Parser {
 
  private:
   // --- declarations
-  void parse_declaration(std::vector<Member>& out);
+  void parse_declaration();
+  // Where the declarations of the innermost open body (or at file scope)
+  // keep their members.
+  std::vector<Member>& members_out() {
+    const size_t k = static_cast<size_t>(depth_);
+    return k == 0 || bodies_[k].set_aside ? scratch_[k] : d_.members;
+  }
   // `in_cast`: a definition's cast, where a word that names no type makes
   // a definition of no block and is not warned about.
   template <typename C>
@@ -246,12 +273,33 @@ class Parser {
   template <typename C>
   void parse_enum_specifier(C& c, Specifiers& s);
   int32_t parse_body(bool is_union, NameRef tag, int32_t line);
-  TypeRef resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const;
+  Declared resolve(const Specifiers& s) const;
   enum Outcome { kKeep, kDrop, kAbandon };
-  // `plain_name`: an identifier at the start is known to be no type word
-  // (the specifiers stopped at it).
-  Outcome parse_declarator(const Specifiers& s, const TypeRef& type, uint8_t base_pointers,
-                           const std::vector<int32_t>& base_dims, Member& m, bool plain_name);
+  // Reads a declarator into `m` (a member as made by default). `plain_name`:
+  // an identifier at the start is known to be no type word (the specifiers
+  // stopped at it).
+  Outcome parse_declarator(const Declared& d, Member& m, bool plain_name);
+  // The parts of a declarator that the common member leaves out, each false
+  // when a problem ended the declaration.
+  bool read_dimensions(Member& m);
+  void add_typedef_dimensions(const Declared& d, Member& m);
+  // A member's dimensions follow each other in `dims`; first_dim is set
+  // with the first (a member without any keeps 0).
+  void add_dimension(Member& m, int32_t n) {
+    if (m.dim_count == 0) m.first_dim = static_cast<int32_t>(d_.dims.size());
+    d_.dims.push_back(n);
+    ++m.dim_count;
+  }
+  bool read_width(const Declared& d, Member& m);
+  bool width_problem(int32_t line, int32_t width, int32_t bits, Member& m);
+  void skip_initializer();
+  // A declarator of type void that is no pointer: true when the run stops.
+  bool void_declarator(const Member& m);
+  bool add_typedef(const Member& m);
+  void no_separator(NameRef name);
+  void no_type(int32_t first_line);
+  // The name of `m` as the messages show it.
+  std::string shown(const Member& m) const;
   void skip_balanced(char open, char close);
   void recover();
 
@@ -308,7 +356,20 @@ class Parser {
   int depth_ = 0;  // bodies open
   // No declaration is being read: every item so far is complete.
   bool between_declarations_ = false;
-  std::vector<std::vector<Member>> scratch_;  // the members of each open body, by depth
+  // The members of the open bodies. The innermost one writes its members
+  // in their place in the model; a body that opens inside it moves the
+  // members read so far into `scratch_` of its depth, where the rest follow
+  // them until it closes and they are copied into the model. So only the
+  // members of bodies with bodies in them are copied: most bodies hold
+  // scalars and bit fields alone. The declaration at file scope keeps its
+  // members in scratch_[0].
+  struct OpenBody {
+    size_t first = 0;  // its first member in the model, while not set aside
+    bool set_aside = false;
+  };
+  std::vector<OpenBody> bodies_;              // by depth
+  std::vector<Member>* out_ = nullptr;        // members_out(), kept as bodies open and close
+  std::vector<std::vector<Member>> scratch_;  // by depth
   PresentAhead aggregates_present_;
 
   NameMap<int32_t> tags_;      // tag -> aggregate
@@ -549,33 +610,32 @@ Operand Parser::eval(C& c, ExprState& st) {
   return eval_binary(c, st, 0);
 }
 
+// The levels of the one-byte binary operators, loosest first, by byte;
+// -1 for every other byte.
+constexpr std::array<int8_t, 256> kBinaryLevels = [] {
+  std::array<int8_t, 256> t{};
+  for (auto& x : t) x = -1;
+  t['|'] = 0;
+  t['^'] = 1;
+  t['&'] = 2;
+  t['+'] = t['-'] = 4;
+  t['*'] = t['/'] = t['%'] = 5;
+  return t;
+}();
+
 // The level of a binary operator, loosest first (its operator in `op`:
 // 'L' and 'R' for the shifts), or -1.
-int binary_level(const Token& t, char& op) {
+inline int binary_level(const Token& t, char& op) {
   if (t.kind != TokenKind::kPunct) return -1;
+  if (t.punct != 0) {
+    op = t.punct;
+    return kBinaryLevels[static_cast<unsigned char>(t.punct)];
+  }
+  if (t.text.size() != 2) return -1;
   op = t.text[0];
-  if (t.text.size() == 2) {
-    if (t.text[1] != op || (op != '<' && op != '>')) return -1;
-    op = op == '<' ? 'L' : 'R';
-    return 3;
-  }
-  switch (op) {
-    case '|':
-      return 0;
-    case '^':
-      return 1;
-    case '&':
-      return 2;
-    case '+':
-    case '-':
-      return 4;
-    case '*':
-    case '/':
-    case '%':
-      return 5;
-    default:
-      return -1;
-  }
+  if (t.text[1] != op || (op != '<' && op != '>')) return -1;
+  op = op == '<' ? 'L' : 'R';
+  return 3;
 }
 
 // The operators of `level` and tighter, left to right, by precedence
@@ -652,9 +712,9 @@ template <typename C>
 bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
   Specifiers s;
   parse_specifiers(c, s, true);
-  std::vector<int32_t> dims;
-  uint8_t pointers = 0;
-  cast.type = resolve(s, pointers, dims);
+  const Declared d = resolve(s);
+  cast.type = d.type;
+  uint8_t pointers = d.pointers;
   for (;;) {
     const Token& t = c.cur();
     if (t.is('*')) {
@@ -860,8 +920,10 @@ bool Parser::constant_read(int32_t line, const ExprState& st, uint32_t v, int32_
 // wide as int. After a type, it is the declarator's name.
 template <typename C>
 void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
+  // A stop while moving on ends the tokens; only a body or an enum read
+  // here can stop the run at a token that goes on.
+  if (stop_) return;
   for (;;) {
-    if (stop_) return;
     const Token& t = c.cur();
     if (t.kind != TokenKind::kIdentifier) return;
     const TypeWord* w = find_type_word(t.text);
@@ -869,9 +931,10 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
       if (s.any_type()) return;
       const auto it = typedefs_.find(t.text);
       if (it != typedefs_.end()) {
+        s.kinds |= Specifiers::kKindTypedefName;
         s.typedef_index = it->second;
       } else {
-        s.has_unknown = true;
+        s.kinds |= Specifiers::kKindUnknown;
         s.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
@@ -888,27 +951,28 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         break;
       case WordRole::kSign:
         s.typed = true;
-        ++(w->is_unsigned ? s.unsigneds : s.signeds);
+        s.words |= w->is_unsigned ? Specifiers::kWordUnsigned : Specifiers::kWordSigned;
         break;
       case WordRole::kBase:
         s.typed = true;
         switch (w->base) {
           case BaseType::kChar:
-            ++s.chars;
+            s.words |= Specifiers::kWordChar;
             break;
           case BaseType::kShort:
-            ++s.shorts;
+            s.words |= Specifiers::kWordShort;
             break;
           case BaseType::kInt:
-            ++s.ints;
+            s.words |= Specifiers::kWordInt;
             break;
           case BaseType::kLong:
-            ++s.longs;
+            if (s.longs < 2) ++s.longs;
             break;
           case BaseType::kVoid:
-            ++s.voids;
+            s.words |= Specifiers::kWordVoid;
             break;
           default:
+            s.kinds |= Specifiers::kKindFixed;
             s.fixed = w->base;
             s.fixed_unsigned = w->is_unsigned;
             break;
@@ -916,9 +980,11 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         break;
       case WordRole::kTag:
         parse_tag_specifier(c, s);
+        if (stop_) return;
         continue;
       case WordRole::kEnum:
         parse_enum_specifier(c, s);
+        if (stop_) return;
         continue;
     }
     c.next();
@@ -938,13 +1004,14 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     tag_text = names_.text(tag);
     c.next();
   }
-  s.has_tag = true;
+  s.kinds |= Specifiers::kKindTag;
   s.typed = true;
-  s.tagged.base = is_union ? BaseType::kUnion : BaseType::kStruct;
-  s.tagged.word = tag;
+  s.tag_base = is_union ? BaseType::kUnion : BaseType::kStruct;
+  s.tag_aggregate = -1;
+  s.tag = tag;
   if constexpr (C::kBodies) {
     if (c.cur().is('{')) {
-      s.tagged.aggregate = parse_body(is_union, tag, line);
+      s.tag_aggregate = parse_body(is_union, tag, line);
       s.defines_body = true;
       return;
     }
@@ -955,7 +1022,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     return;
   }
   const auto it = tags_.find(tag_text);
-  s.tagged.aggregate = it == tags_.end() ? -1 : it->second;
+  s.tag_aggregate = it == tags_.end() ? -1 : it->second;
 }
 
 // enum-specifier: "enum" [ tag ] [ "{" ... "}" ]   (read as int)
@@ -966,7 +1033,7 @@ void Parser::parse_enum_specifier(C& c, Specifiers& s) {
   if constexpr (C::kBodies) {
     if (c.cur().is('{')) skip_balanced('{', '}');
   }
-  ++s.ints;
+  s.words |= Specifiers::kWordInt;
   s.typed = true;
 }
 
@@ -991,9 +1058,21 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   if (!tag.empty()) tags_.insert_or_assign(names_.text(tag), index);
   advance();  // "{"
 
+  if (depth_ > 0) {
+    OpenBody& outer = bodies_[static_cast<size_t>(depth_)];
+    if (!outer.set_aside) {
+      std::vector<Member>& kept = scratch_[static_cast<size_t>(depth_)];
+      const auto from = d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first);
+      kept.assign(from, d_.members.end());
+      d_.members.erase(from, d_.members.end());
+      outer.set_aside = true;
+    }
+  }
   ++depth_;
-  std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
-  members.clear();
+  OpenBody& body = bodies_[static_cast<size_t>(depth_)];
+  body.first = d_.members.size();
+  body.set_aside = false;
+  out_ = &d_.members;
   bool closed = false;
   int32_t end_line = tok_->line;
   while (!stop_) {
@@ -1011,17 +1090,23 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
       advance();
       continue;
     }
-    parse_declaration(members);
+    parse_declaration();
   }
-  --depth_;
-
   Aggregate& done = d_.aggregates[static_cast<size_t>(index)];
   done.closed = closed;
   done.end_line = end_line;
-  done.first_member = static_cast<int32_t>(d_.members.size());
-  done.member_count = static_cast<int32_t>(members.size());
-  d_.members.insert(d_.members.end(), members.begin(), members.end());
-  members.clear();
+  if (body.set_aside) {
+    std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
+    done.first_member = static_cast<int32_t>(d_.members.size());
+    done.member_count = static_cast<int32_t>(members.size());
+    d_.members.insert(d_.members.end(), members.begin(), members.end());
+    members.clear();
+  } else {
+    done.first_member = static_cast<int32_t>(body.first);
+    done.member_count = static_cast<int32_t>(d_.members.size() - body.first);
+  }
+  --depth_;
+  out_ = &members_out();
   if (!closed && !stop_) {
     unclosed_line_ = line;  // the outermost one is the last to get here
     unclosed_union_ = is_union;
@@ -1029,40 +1114,45 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   return index;
 }
 
-TypeRef Parser::resolve(const Specifiers& s, uint8_t& pointers, std::vector<int32_t>& dims) const {
-  TypeRef t;
-  pointers = 0;
-  dims.clear();
-  t.is_unsigned = s.unsigneds > 0;
-  if (s.has_tag) {
-    t = s.tagged;
-  } else if (s.typedef_index >= 0) {
-    const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
-    t = td.type;
-    pointers = td.pointers;
-    for (int32_t k = 0; k < td.dim_count; ++k) {
-      dims.push_back(d_.dims[static_cast<size_t>(td.first_dim + k)]);
+inline Declared Parser::resolve(const Specifiers& s) const {
+  Declared d;
+  d.is_typedef = s.is_typedef;
+  TypeRef& t = d.type;
+  t.is_unsigned = (s.words & Specifiers::kWordUnsigned) != 0;
+  if (s.kinds != 0) {
+    if (s.kinds & Specifiers::kKindTag) {
+      t.base = s.tag_base;
+      t.is_unsigned = false;
+      t.aggregate = s.tag_aggregate;
+      t.word = s.tag;
+    } else if (s.kinds & Specifiers::kKindTypedefName) {
+      const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
+      t = td.type;
+      d.pointers = td.pointers;
+      d.dim_count = td.dim_count;
+      d.first_dim = td.first_dim;
+    } else if (s.kinds & Specifiers::kKindFixed) {
+      t.base = s.fixed;
+      t.is_unsigned = s.fixed_unsigned;
+    } else {
+      t.base = BaseType::kUnknown;
+      t.word = s.unknown;
     }
-  } else if (s.fixed != BaseType::kNone) {
-    t.base = s.fixed;
-    t.is_unsigned = s.fixed_unsigned;
-  } else if (s.has_unknown) {
-    t.base = BaseType::kUnknown;
-    t.word = s.unknown;
-  } else if (s.voids > 0) {
+  } else if (s.words & Specifiers::kWordVoid) {
     t.base = BaseType::kVoid;
-  } else if (s.chars > 0) {
+  } else if (s.words & Specifiers::kWordChar) {
     t.base = BaseType::kChar;
-  } else if (s.shorts > 0) {
+  } else if (s.words & Specifiers::kWordShort) {
     t.base = BaseType::kShort;
   } else if (s.longs >= 2) {
     t.base = BaseType::kLongLong;
   } else if (s.longs == 1) {
     t.base = BaseType::kLong;
-  } else if (s.ints + s.signeds + s.unsigneds > 0) {
+  } else if (s.words &
+             (Specifiers::kWordInt | Specifiers::kWordSigned | Specifiers::kWordUnsigned)) {
     t.base = BaseType::kInt;
   }
-  return t;
+  return d;
 }
 
 // Skips from the opening token (the current one) to past its match.
@@ -1101,31 +1191,28 @@ void Parser::recover() {
 // declarator: { "*" { qualifier } } [ name ] [ "(" ... ")" ] { "[" constant-expression "]" }
 //             [ ":" constant-expression ] [ "=" initializer ]
 //
-// False when the declarator declares nothing to keep (a function) or a
-// problem stopped the run.
-Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& type,
-                                         uint8_t base_pointers,
-                                         const std::vector<int32_t>& base_dims, Member& m,
-                                         bool plain_name) {
-  m = Member{};
-  m.type = type;
+// Most declarators are a name, with a width or nothing after it: that path
+// stays here, and the rest is read by the functions it calls.
+inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bool plain_name) {
+  m.type = d.type;
   m.line = tok_->line;
   int declared_pointers = 0;
   // Mostly the name comes first: no look-up of it among the type words again.
-  const bool at_name = plain_name && tok_->kind == TokenKind::kIdentifier;
-  for (; !at_name;) {
-    if (tok_->is('*')) {
-      ++declared_pointers;
-      advance();
-    } else if (const TypeWord* w = qualifier(*tok_)) {
-      if (w->other_family) note_family(tok_->line, tok_->text);
-      advance();
-    } else {
-      break;
+  if (!plain_name || tok_->kind != TokenKind::kIdentifier) {
+    for (;;) {
+      if (tok_->is('*')) {
+        ++declared_pointers;
+        advance();
+      } else if (const TypeWord* w = qualifier(*tok_)) {
+        if (w->other_family) note_family(tok_->line, tok_->text);
+        advance();
+      } else {
+        break;
+      }
     }
   }
   bool keep = true;
-  if (tok_->is('(')) {  // "(*f)(...)" and the like: nothing a register map holds
+  if (tok_->is('(')) [[unlikely]] {  // "(*f)(...)" and the like: nothing a register map holds
     skip_balanced('(', ')');
     keep = false;
   }
@@ -1134,127 +1221,154 @@ Parser::Outcome Parser::parse_declarator(const Specifiers& s, const TypeRef& typ
     m.line = tok_->line;
     advance();
   }
-  while (tok_->is('(')) {  // a function
-    skip_balanced('(', ')');
-    keep = false;
-  }
-  // The name as the messages show it.
-  const std::string_view name = d_.text(m.name);
-  const auto shown = [&] { return name.empty() ? std::string("(名前なし)") : std::string(name); };
-  m.pointers = static_cast<uint8_t>(base_pointers + declared_pointers);
-  m.first_dim = static_cast<int32_t>(d_.dims.size());
-  while (tok_->is('[')) {
-    const int32_t line = tok_->line;
-    advance();
-    int32_t n = 0;
-    if (!constant_in_declaration(n)) {
-      recover();
-      return kAbandon;
+  while (tok_->is('(')) [[unlikely]] {  // a function
+      skip_balanced('(', ')');
+      keep = false;
     }
-    if (!tok_->is(']')) {
-      if (!problem(tok_->line, "「]」があるべきところに" + token_words(*tok_) + "があります")) {
-        recover();
-      }
-      return kAbandon;
-    }
-    advance();
-    if (n <= 0) {
-      if (problem(line, "配列" + quoted(shown()) + "の大きさ" + std::to_string(n) +
-                            "は1以上でなければなりません")) {
-        return kAbandon;
-      }
-      continue;
-    }
-    if (m.dim_count == 255) {
-      if (problem(line, "配列" + quoted(shown()) + "の次元が多すぎます")) return kAbandon;
-      continue;
-    }
-    d_.dims.push_back(n);
-    ++m.dim_count;
-  }
-  for (int32_t n : base_dims) {
-    if (m.dim_count == 255) break;
-    d_.dims.push_back(n);
-    ++m.dim_count;
-  }
-  if (tok_->is(':')) {
-    const int32_t line = tok_->line;
-    advance();
-    int32_t w = 0;
-    if (!constant_in_declaration(w)) {
-      recover();
-      return kAbandon;
-    }
-    const int32_t bits = base_bits(type.base, opt_.int_width);
-    std::string why;
-    if (m.pointers > 0) {
-      why = "ポインタ" + quoted(shown()) + "はビットフィールドにできません";
-    } else if (m.dim_count > 0) {
-      why = "配列" + quoted(shown()) + "はビットフィールドにできません";
-    } else if (bits == 0) {
-      why = "ビットフィールド" + quoted(shown()) + "の型が整数型ではありません";
-    } else if (w < 0) {
-      why = "ビットフィールド" + quoted(shown()) + "の幅" + std::to_string(w) + "が負です";
-    } else if (w == 0 && !name.empty()) {
-      why = "幅0のビットフィールド" + quoted(shown()) + "には名前を付けられません";
-    }
-    if (!why.empty()) {
-      if (problem(line, why)) return kAbandon;
-    } else {
-      if (w > bits) {
-        warning(line, WarningKind::kBitFieldTooWide, shown(), std::to_string(w),
-                std::to_string(bits));
-      }
-      m.bit_width = w;
-    }
-  }
-  if (tok_->is('=')) {  // an initializer: not a register's
-    long depth = 0;
-    while (!stop_ && tok_->kind != TokenKind::kEnd) {
-      if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
-      if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
-        if (depth == 0) break;
-        --depth;
-      }
-      if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
-      advance();
-    }
-  }
-  if (keep && !s.is_typedef && type.base == BaseType::kVoid && m.pointers == 0) {
-    if (problem(m.line, "void型の" + quoted(shown()) + "は宣言できません（void *と書いてください）",
-                ProblemKind::kParseFailure)) {
-      return kAbandon;
-    }
+  m.pointers = static_cast<uint8_t>(d.pointers + declared_pointers);
+  if (tok_->is('[') && !read_dimensions(m)) return kAbandon;
+  if (d.dim_count > 0) add_typedef_dimensions(d, m);
+  if (tok_->is(':') && !read_width(d, m)) return kAbandon;
+  if (tok_->is('=')) skip_initializer();
+  if (d.type.base == BaseType::kVoid && keep && !d.is_typedef && m.pointers == 0) [[unlikely]] {
+    if (void_declarator(m)) return kAbandon;
     keep = false;
   }
   if (stop_) return kAbandon;
   return keep ? kKeep : kDrop;
 }
 
+std::string Parser::shown(const Member& m) const {
+  const std::string_view name = d_.text(m.name);
+  return name.empty() ? std::string("(名前なし)") : std::string(name);
+}
+
+// { "[" constant-expression "]" }, from the first "[".
+bool Parser::read_dimensions(Member& m) {
+  while (tok_->is('[')) {
+    const int32_t line = tok_->line;
+    advance();
+    int32_t n = 0;
+    if (!constant_in_declaration(n)) {
+      recover();
+      return false;
+    }
+    if (!tok_->is(']')) {
+      if (!problem(tok_->line, "「]」があるべきところに" + token_words(*tok_) + "があります")) {
+        recover();
+      }
+      return false;
+    }
+    advance();
+    if (n <= 0) {
+      if (problem(line, "配列" + quoted(shown(m)) + "の大きさ" + std::to_string(n) +
+                            "は1以上でなければなりません")) {
+        return false;
+      }
+      continue;
+    }
+    if (m.dim_count == 255) {
+      if (problem(line, "配列" + quoted(shown(m)) + "の次元が多すぎます")) return false;
+      continue;
+    }
+    add_dimension(m, n);
+  }
+  return true;
+}
+
+// The typedef's own dimensions follow those of the declarator.
+void Parser::add_typedef_dimensions(const Declared& d, Member& m) {
+  for (int32_t k = 0; k < d.dim_count; ++k) {
+    if (m.dim_count == 255) break;
+    add_dimension(m, d_.dims[static_cast<size_t>(d.first_dim + k)]);
+  }
+}
+
+// ":" constant-expression, from the ":".
+bool Parser::read_width(const Declared& d, Member& m) {
+  const int32_t line = tok_->line;
+  advance();
+  int32_t w = 0;
+  if (!constant_in_declaration(w)) {
+    recover();
+    return false;
+  }
+  const int32_t bits = base_bits(d.type.base, opt_.int_width);
+  if (m.pointers > 0 || m.dim_count > 0 || w <= 0 || w > bits) [[unlikely]] {
+    return width_problem(line, w, bits, m);
+  }
+  m.bit_width = w;
+  return true;
+}
+
+// A width that is no plain one: reported, warned about, or (":0" without a
+// name) taken.
+bool Parser::width_problem(int32_t line, int32_t w, int32_t bits, Member& m) {
+  std::string why;
+  if (m.pointers > 0) {
+    why = "ポインタ" + quoted(shown(m)) + "はビットフィールドにできません";
+  } else if (m.dim_count > 0) {
+    why = "配列" + quoted(shown(m)) + "はビットフィールドにできません";
+  } else if (bits == 0) {
+    why = "ビットフィールド" + quoted(shown(m)) + "の型が整数型ではありません";
+  } else if (w < 0) {
+    why = "ビットフィールド" + quoted(shown(m)) + "の幅" + std::to_string(w) + "が負です";
+  } else if (w == 0 && !m.name.empty()) {
+    why = "幅0のビットフィールド" + quoted(shown(m)) + "には名前を付けられません";
+  }
+  if (!why.empty()) return !problem(line, why);
+  if (w > bits) {
+    warning(line, WarningKind::kBitFieldTooWide, shown(m), std::to_string(w), std::to_string(bits));
+  }
+  m.bit_width = w;
+  return true;
+}
+
+// "=" initializer: not a register's; skipped up to the "," or ";" after it.
+void Parser::skip_initializer() {
+  long depth = 0;
+  while (!stop_ && tok_->kind != TokenKind::kEnd) {
+    if (tok_->is('(') || tok_->is('{') || tok_->is('[')) ++depth;
+    if (tok_->is(')') || tok_->is('}') || tok_->is(']')) {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (depth == 0 && (tok_->is(',') || tok_->is(';'))) break;
+    advance();
+  }
+}
+
+bool Parser::void_declarator(const Member& m) {
+  return problem(m.line,
+                 "void型の" + quoted(shown(m)) + "は宣言できません（void *と書いてください）",
+                 ProblemKind::kParseFailure);
+}
+
 // declaration: specifiers [ declarator { "," declarator } ] ";"
-void Parser::parse_declaration(std::vector<Member>& out) {
+void Parser::parse_declaration() {
   const int32_t first_line = tok_->line;
   Specifiers s;
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;
-  if (!s.any_type()) {
-    if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります"))
-      return;
-    recover();
+  // Chosen once the specifiers are read: a body among them sets aside the
+  // members read before it.
+  std::vector<Member>& out = *out_;
+  if (!s.any_type()) [[unlikely]] {
+    no_type(first_line);
     return;
   }
-  uint8_t base_pointers = 0;
-  std::vector<int32_t> base_dims;
-  const TypeRef type = resolve(s, base_pointers, base_dims);
+  const Declared d = resolve(s);
 
-  if (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd) {
+  // Mostly a name follows, which is none of the three.
+  if (tok_->kind != TokenKind::kIdentifier &&
+      (tok_->is(';') || tok_->is('}') || tok_->kind == TokenKind::kEnd)) {
     // No declarator: a tag or a body declared for later use.
-    if (s.has_tag && !s.is_typedef) {
+    if (s.has_tag() && !s.is_typedef) {
       // A body was counted when it opened.
       if (!s.defines_body && !count(member_count_, first_line, TableKind::kMembers)) return;
       Member m;
-      m.type = type;
+      m.type = d.type;
       m.defines_body = s.defines_body;
       m.line = first_line;
       out.push_back(m);
@@ -1268,23 +1382,12 @@ void Parser::parse_declaration(std::vector<Member>& out) {
   bool plain_name = true;
   for (;;) {
     Member m;
-    const Outcome outcome = parse_declarator(s, type, base_pointers, base_dims, m, plain_name);
+    const Outcome outcome = parse_declarator(d, m, plain_name);
     plain_name = false;
     if (outcome == kAbandon) return;
     if (outcome == kKeep) {
-      if (s.is_typedef) {
-        if (!count(type_count_, m.line, TableKind::kTypes)) return;
-        Typedef td;
-        td.name = m.name;
-        td.type = m.type;
-        td.pointers = m.pointers;
-        td.dim_count = m.dim_count;
-        td.first_dim = m.first_dim;
-        td.line = m.line;
-        const int32_t index = static_cast<int32_t>(d_.typedefs.size());
-        d_.typedefs.push_back(td);
-        if (!m.name.empty()) typedefs_.insert_or_assign(names_.text(m.name), index);
-        d_.items.push_back({ItemKind::kTypedef, index, 1});
+      if (d.is_typedef) {
+        if (!add_typedef(m)) return;
       } else {
         if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
         m.defines_body = body_pending;
@@ -1305,17 +1408,46 @@ void Parser::parse_declaration(std::vector<Member>& out) {
     }
     // C wants a ";" before the "}" and the end; the tool has never asked for it.
     if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
-    std::string why;
-    if (tok_->kind == TokenKind::kIdentifier && !m.name.empty()) {
-      why = "名前" + quoted(d_.text(m.name)) + "の後に、二つ目の名前" + quoted(tok_->text) +
-            "があります";
-    } else {
-      why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
-    }
-    if (problem(tok_->line, why)) return;
-    recover();
+    no_separator(m.name);
     return;
   }
+}
+
+// A typedef's declarator: false when the table is full.
+bool Parser::add_typedef(const Member& m) {
+  if (!count(type_count_, m.line, TableKind::kTypes)) return false;
+  Typedef td;
+  td.name = m.name;
+  td.type = m.type;
+  td.pointers = m.pointers;
+  td.dim_count = m.dim_count;
+  td.first_dim = m.first_dim;
+  td.line = m.line;
+  const int32_t index = static_cast<int32_t>(d_.typedefs.size());
+  d_.typedefs.push_back(td);
+  if (!m.name.empty()) typedefs_.insert_or_assign(names_.text(m.name), index);
+  d_.items.push_back({ItemKind::kTypedef, index, 1});
+  return true;
+}
+
+// After a declarator (named `name`), neither "," nor ";" nor the end of the
+// body: reported, and the declaration passed over.
+void Parser::no_separator(NameRef name) {
+  std::string why;
+  if (tok_->kind == TokenKind::kIdentifier && !name.empty()) {
+    why =
+        "名前" + quoted(d_.text(name)) + "の後に、二つ目の名前" + quoted(tok_->text) + "があります";
+  } else {
+    why = "「;」か「,」があるべきところに" + token_words(*tok_) + "があります";
+  }
+  if (problem(tok_->line, why)) return;
+  recover();
+}
+
+// The specifiers named no type: reported, and the declaration passed over.
+void Parser::no_type(int32_t first_line) {
+  if (problem(first_line, "宣言の型があるべきところに" + token_words(*tok_) + "があります")) return;
+  recover();
 }
 
 void Parser::hand_over_items() {
@@ -1342,7 +1474,7 @@ bool Parser::run() {
     }
     top.clear();
     between_declarations_ = false;
-    parse_declaration(top);
+    parse_declaration();
     if (!top.empty()) {
       d_.items.push_back({ItemKind::kDeclaration, static_cast<int32_t>(d_.members.size()),
                           static_cast<int32_t>(top.size())});

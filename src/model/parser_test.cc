@@ -179,6 +179,22 @@ TEST(Parser, TypesAreReadAsCReadsThem) {
   check_all(cases);
 }
 
+// Specifiers of several kinds in one declaration: a tag, a typedef name, a
+// fixed-width word or an unknown word wins over the plain words, then void,
+// char, short, long long, long and int, in that order.
+TEST(Parser, SpecifiersOfSeveralKindsTakeTheirPrecedence) {
+  const Case cases[] = {
+      {"typedef unsigned char U8; struct s { struct t unsigned A; U8 short B; "
+       "_SBYTE unsigned C; _UBYTE short D; char long E; short long F; long unsigned G; "
+       "long int long H; long long long I; int signed J; enum e K; unsigned enum e L; };",
+       "typedef uchar U8 | struct s{struct t? A uchar B 8 C u8 D char E short F ulong G "
+       "llong H llong I int J int K uint L} "},
+      {"FOO unsigned A; struct s { void char B; };", "?FOO A | struct s{} ",
+       "W1:0:FOO P1:void型の「B」は宣言できません（void *と書いてください）"},
+  };
+  check_all(cases);
+}
+
 TEST(Parser, DeclarationsHoldEveryDeclarator) {
   const Case cases[] = {
       {"struct s { unsigned char X, Y:2, Z[4], *P; };",
@@ -258,6 +274,60 @@ TEST(Parser, DeclarationsThatCRejectsAreReported) {
       {"= 5; char A;", "char A", "P1:宣言の型があるべきところに「=」があります"},
   };
   check_all(cases);
+}
+
+// Widths at the edges of what is taken, and dimensions after one that was
+// refused or that a typedef adds.
+TEST(Parser, WidthsAndDimensionsAtTheirEdges) {
+  const Case cases[] = {
+      {"typedef char T4[4];\nstruct s {\n char A:8;\n char B:9;\n char :0;\n char C:0;\n"
+       " char D:-1;\n struct t E:1;\n char F[0][3];\n T4 G;\n T4 H[2];\n char I[5-1]; };",
+       "typedef char T4 | struct s{char A:8 char B:9 char :0 char C char D struct t? E "
+       "char F[3] char G[4] char H[2][4] char I[4]} ",
+       "W4:2:B P6:幅0のビットフィールド「C」には名前を付けられません "
+       "P7:ビットフィールド「D」の幅-1が負です "
+       "P8:ビットフィールド「E」の型が整数型ではありません "
+       "P9:配列「F」の大きさ0は1以上でなければなりません"},
+  };
+  check_all(cases);
+}
+
+// Bodies inside bodies: each body's members stay together and in order,
+// whether members come before, between or after the bodies in it, and
+// also when each file-scope declaration is told of as soon as it is read.
+TEST(Parser, BodiesInsideBodiesKeepTheirMembersTogether) {
+  struct Told : ItemSink {
+    std::string text;
+    void item(const Declarations& d, size_t index) override {
+      const Item& it = d.items[index];
+      if (it.kind != ItemKind::kDeclaration) return;
+      for (int32_t k = 0; k < it.count; ++k) {
+        text += member_text(d, d.members[static_cast<size_t>(it.first + k)]) + ";";
+      }
+    }
+  };
+  const std::string_view header =
+      "struct a { char A; union { short B; struct { char C; char D; } E; char F;\n"
+      "  struct { struct { char G; } H; char I; } J; } K; char L; } M;\n"
+      "struct { char N; } O; union u { char P; struct { char Q; } R; };";
+  const std::string a =
+      "struct a{char A union {short B struct {char C char D} E char F "
+      "struct {struct {char G} H char I} J} K char L} M";
+  const std::string o = "struct {char N} O", u = "union u{char P struct {char Q} R} ";
+
+  Parsed whole;
+  parse(header, whole);
+  EXPECT_EQ(model_text(whole.d), a + " | " + o + " | " + u);
+
+  Told told;
+  Recorder sink;
+  MemorySource src(header);
+  TextInput in(src);
+  Declarations d;
+  ParseOptions options;
+  options.items = &told;
+  EXPECT_TRUE(read_declarations(in, sink, d, options));
+  EXPECT_EQ(told.text, a + ";" + o + ";" + u + ";");
 }
 
 TEST(Parser, AddressesWithUnknownNamesAreNeverMadeUp) {
