@@ -297,6 +297,34 @@ TEST(Hostile, TagsReferringToThemselves) {
                  "each other");
 }
 
+// A block of fifty thousand unions, each a register with halves, placed
+// three times: the later blocks are told the first one's lines again, and
+// keeping those lines looks up each union's name among the others by hash,
+// not one by one (which took seconds here).
+TEST(Hostile, FiftyThousandUnionsInABlockPlacedThrice) {
+  std::string body = "struct st_big {\n";
+  for (int i = 0; i < 50000; ++i) {
+    body += " union { unsigned short WORD; struct { unsigned char H; unsigned char L; } BYTE; } U" +
+            std::to_string(i) + ";\n";
+  }
+  body += "};\n";
+  const std::string one = body + "#define B0 (*(volatile struct st_big *)0x100000)\n";
+  const Outcome alone = convert(one);
+  ASSERT_TRUE(alone.ok);
+  const Outcome o = convert(one + "#define B1 (*(volatile struct st_big *)0x200000)\n" +
+                            "#define B2 (*(volatile struct st_big *)0x300000)\n");
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(o.log, Log{});
+  ASSERT_EQ(o.output.size(), 3 * alone.output.size());
+  EXPECT_TRUE(o.output.compare(0, alone.output.size(), alone.output) == 0);
+  // The third block is the first one at its own address.
+  std::string third = o.output.substr(2 * alone.output.size());
+  for (size_t at = third.find(",0x003"); at != std::string::npos; at = third.find(",0x003", at)) {
+    third[at + 5] = '1';
+  }
+  EXPECT_TRUE(third == alone.output);
+}
+
 // The number of the last line of a header's text (which ends in a line end):
 // the line its last statement stands on.
 int line_after(const std::string& text) {

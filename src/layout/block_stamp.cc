@@ -61,9 +61,7 @@ void BlockStamp::add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
 
 void BlockStamp::compared(std::string_view union_name) {
   if (!usable_) return;
-  if (std::find(compared_.begin(), compared_.end(), union_name) == compared_.end()) {
-    compared_.emplace_back(union_name);
-  }
+  if (compared_.find(union_name) == compared_.end()) compared_.emplace(union_name);
 }
 
 void BlockStamp::finish(const Edge& exit, uint64_t version) {
@@ -76,7 +74,7 @@ bool BlockStamp::fits(std::string_view definition, bool pair_toggle,
   if (!usable_) return false;
   if (needs_toggle_ && pair_toggle != entry_toggle_) return false;
   if (needs_view_ && view_prefix != entry_view_) return false;
-  return std::find(compared_.begin(), compared_.end(), definition) == compared_.end();
+  return compared_.find(definition) == compared_.end();
 }
 
 uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view definition) const {

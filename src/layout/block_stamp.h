@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "layout/register_list.h"
@@ -106,7 +107,13 @@ class BlockStamp {
   Edge exit_;
   std::vector<Line> lines_;
   std::string text_;
-  std::vector<std::string> compared_;
+  // The union names, each once: a block may have as many unions as the
+  // table has records, so they are found by hash, not one by one.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_set<std::string, NameHash, std::equal_to<>> compared_;
 };
 
 }  // namespace iodef

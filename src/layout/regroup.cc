@@ -104,7 +104,7 @@ bool regroup_halves(WalkState& w, int32_t r, bool toggle, int position, int32_t 
   }
   if (end < 0) return false;
   if (dry) return true;
-  if (w.stamp != nullptr) {
+  if (w.stamp != nullptr && w.stamp->usable()) {
     // The records that change: the second half, those moved from `first`
     // up to `end`, and those given a bit up to `stop`. Lines kept from this
     // walk stand for a later one only if none of them was read before and

@@ -115,7 +115,7 @@ void walk_reference(WalkState& w, uint32_t base, int32_t r, int nesting) {
   if (!t.member(target).expanded) {
     // Kept lines stand for a later walk only if no record they were read
     // from changes after.
-    if (w.stamp != nullptr && w.was_read(target, target)) w.stamp->spoil();
+    if (w.stamp != nullptr && w.stamp->usable() && w.was_read(target, target)) w.stamp->spoil();
     t.member_at(target).expanded = 1;
   }
   // The aggregate's records count their offsets from the top-level

@@ -104,7 +104,13 @@ struct WalkState {
       }
     }
     read_spans.push_back({first, last});
+    // Each look-up goes through every span: a block that reads records in
+    // more places than this (many references to aggregates of their own)
+    // is not kept, so that no header makes the look-ups grow with the
+    // square of its size.
+    if (read_spans.size() > kMaxReadSpans && stamp != nullptr) stamp->spoil();
   }
+  static constexpr size_t kMaxReadSpans = 256;
 
   // `tail_stays`: the line's tail is a name in the tables.
   void tell(const RegisterLine& line, HeadFrom head, bool tail_stays = false) {
