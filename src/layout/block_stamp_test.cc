@@ -50,6 +50,24 @@ uint64_t expect_same_list(const std::string& text, Cpu cpu, const std::string& w
   return told_again;
 }
 
+// An aggregate of 300 members, each of a tag of its own whose halves the
+// walk groups, placed three times: its walk reads records in 300 places.
+std::string many_references() {
+  std::string h;
+  std::string members;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    h += "union un_" + n +
+         " { unsigned short WORD; struct { unsigned char H; unsigned char L; } BYTE; struct { "
+         "unsigned short A:4; unsigned short B:4; unsigned short C:8; } BIT; };\n";
+    members += " union un_" + n + " R" + n + ";\n";
+  }
+  return h + "struct st_m {\n" + members + "};\n" +
+         "#define M0 (*(volatile struct st_m *)0x1000)\n"
+         "#define M1 (*(volatile struct st_m *)0x2000)\n"
+         "#define M2 (*(volatile struct st_m *)0x3000)\n";
+}
+
 // Each case places one aggregate several times; the comment says what the
 // kept lines must not get wrong.
 TEST(BlockStamp, TellsWhatAWalkOfEveryBlockTells) {
@@ -129,6 +147,7 @@ TEST(BlockStamp, TellsWhatAWalkOfEveryBlockTells) {
        "#define W1 (*(volatile struct st_w *)0x200)\n"
        "#define W2 (*(volatile struct st_w *)0x300)\n",
        false},
+      {"a block that reads records in more places than are followed", many_references(), false},
   };
   for (const Case& c : cases) {
     for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {
