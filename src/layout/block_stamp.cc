@@ -12,6 +12,7 @@ void BlockStamp::start(uint32_t base) {
   lines_.clear();
   text_.clear();
   compared_.clear();
+  many_compared_.clear();
 }
 
 void BlockStamp::reads_entry_toggle(bool pair_toggle) {
@@ -61,7 +62,13 @@ void BlockStamp::add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
 
 void BlockStamp::compared(std::string_view union_name) {
   if (!usable_) return;
-  if (compared_.find(union_name) == compared_.end()) compared_.emplace(union_name);
+  if (was_compared(union_name)) return;
+  if (many_compared_.empty() && compared_.size() < kFewNames) {
+    compared_.emplace_back(union_name);
+    return;
+  }
+  if (many_compared_.empty()) many_compared_.insert(compared_.begin(), compared_.end());
+  many_compared_.emplace(union_name);
 }
 
 void BlockStamp::finish(const Edge& exit, uint64_t version) {
@@ -74,7 +81,12 @@ bool BlockStamp::fits(std::string_view definition, bool pair_toggle,
   if (!usable_) return false;
   if (needs_toggle_ && pair_toggle != entry_toggle_) return false;
   if (needs_view_ && view_prefix != entry_view_) return false;
-  return compared_.find(definition) == compared_.end();
+  return !was_compared(definition);
+}
+
+bool BlockStamp::was_compared(std::string_view name) const {
+  if (!many_compared_.empty()) return many_compared_.find(name) != many_compared_.end();
+  return std::find(compared_.begin(), compared_.end(), name) != compared_.end();
 }
 
 uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view definition) const {

@@ -107,13 +107,17 @@ class BlockStamp {
   Edge exit_;
   std::vector<Line> lines_;
   std::string text_;
-  // The union names, each once: a block may have as many unions as the
-  // table has records, so they are found by hash, not one by one.
+  // The union names, each once. Most blocks have a few, kept in a list;
+  // a block may have as many as the table has records, so from
+  // kFewNames on they are found by hash instead.
+  static constexpr size_t kFewNames = 16;
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_set<std::string, NameHash, std::equal_to<>> compared_;
+  bool was_compared(std::string_view name) const;
+  std::vector<std::string> compared_;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> many_compared_;
 };
 
 }  // namespace iodef
