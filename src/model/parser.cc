@@ -249,6 +249,12 @@ inline void append_member(std::vector<Member>& v, const Member& m) {
   }
 }
 
+// Appends the members [from, to) to `v`: mostly a few, for which a copy
+// each costs less than the call that inserts a range.
+inline void append_members(std::vector<Member>& v, const Member* from, const Member* to) {
+  for (; from != to; ++from) append_member(v, *from);
+}
+
 class Parser;
 
 // The tokens of a declaration, read as they come.
@@ -260,13 +266,14 @@ struct StreamCursor {
   static constexpr bool kBodies = true;
 };
 
-// The tokens of a definition's body, kept whole.
+// The tokens of a definition's body, kept whole, up to an end token after
+// them (which is never moved past).
 struct VectorCursor {
-  const std::vector<Token>& v;
-  size_t i = 0;
-  const Token& cur() const { return i < v.size() ? v[i] : kEndToken; }
-  void next() { ++i; }
-  const Token& peek(size_t k) const { return i + k < v.size() ? v[i + k] : kEndToken; }
+  const Token* t;
+  const Token* end;  // the end token
+  const Token& cur() const { return *t; }
+  void next() { ++t; }
+  const Token& peek(size_t k) const { return k <= static_cast<size_t>(end - t) ? t[k] : kEndToken; }
   static constexpr bool kBodies = false;
 };
 
@@ -282,6 +289,9 @@ class Parser {
     scratch_.resize(kMaxNesting + 2);
     bodies_.resize(kMaxNesting + 2);
     kinds_.resize(kMaxNesting + 2);
+    for (size_t b = 0; b < bits_.size(); ++b) {
+      bits_[b] = base_bits(static_cast<BaseType>(b), options.int_width);
+    }
     out_ = &scratch_[0];
   }
 
@@ -385,6 +395,7 @@ class Parser {
   void parse_define(int32_t line);
   std::string_view keep_text(std::string_view text);
   std::string_view keep_long_text(std::string_view text);
+  bool usual_placement(Operand& r);
   void parse_directive(const Token& t);
 
   // --- reports
@@ -419,9 +430,11 @@ class Parser {
     size_t first = 0;  // its first member in the model, while not set aside
     bool set_aside = false;
   };
-  std::vector<OpenBody> bodies_;              // by depth
-  std::vector<KindsRead> kinds_;              // by depth
-  KindsRead cast_kinds_;                      // of a definition's cast
+  std::vector<OpenBody> bodies_;  // by depth
+  std::vector<KindsRead> kinds_;  // by depth
+  KindsRead cast_kinds_;          // of a definition's cast
+  // base_bits() of each base type with this CPU's int, by BaseType.
+  std::array<int32_t, static_cast<size_t>(BaseType::kUnknown) + 1> bits_{};
   std::vector<Member>* out_ = nullptr;        // members_out(), kept as bodies open and close
   std::vector<std::vector<Member>> scratch_;  // by depth
   PresentAhead aggregates_present_;
@@ -647,12 +660,16 @@ void Parser::parse_define(int32_t line) {
     return;
   }
 
-  VectorCursor c{body_};
+  body_.push_back(kEndToken);
   ExprState st;
-  Operand r = eval(c, st);
-  if (st.error == ExprError::kNone && c.cur().kind != TokenKind::kEnd) {
-    st.error = ExprError::kSyntax;
-    st.what = c.cur().text;
+  Operand r;
+  if (!usual_placement(r)) {
+    VectorCursor c{body_.data(), &body_.back()};
+    r = eval(c, st);
+    if (st.error == ExprError::kNone && c.cur().kind != TokenKind::kEnd) {
+      st.error = ExprError::kSyntax;
+      st.what = c.cur().text;
+    }
   }
   if (st.error == ExprError::kTooDeep) {
     // The definition cannot be read to its end, so it is not kept.
@@ -696,6 +713,63 @@ void Parser::parse_define(int32_t line) {
   if (p.address_known) values_.insert_or_assign(stored, p.address);
   d_.items.push_back({ItemKind::kPlacement, static_cast<int32_t>(d_.placements.size()), 1});
   d_.placements.push_back(p);
+}
+
+// The usual form of a placement, "(*(volatile struct st_a __evenaccess
+// *)0x1234)": qualifiers, a tag and qualifiers in a cast to one pointer, of
+// a number that fits in 32 bits. Read here with the result the expression
+// reader gives it, and the same notes on the way; false, with nothing done,
+// for any other body (which the expression reader then reads).
+bool Parser::usual_placement(Operand& r) {
+  const Token* t = body_.data();
+  const size_t n = body_.size() - 1;  // without the end token
+  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 4].is('*') ||
+      !t[n - 3].is(')') || t[n - 2].kind != TokenKind::kNumber || !t[n - 1].is(')')) {
+    return false;
+  }
+  uint32_t value = 0;
+  bool too_large = false;
+  if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  // The words of the cast, t[3] up to the "*": the tag's word after the
+  // qualifiers, then the tag and qualifiers.
+  const size_t words_end = n - 4;
+  size_t tag_at = 0;
+  bool other_family = false;
+  for (size_t k = 3; k < words_end; ++k) {
+    if (t[k].kind != TokenKind::kIdentifier) return false;
+    const TypeWord* w = find_type_word(t[k].text);
+    if (w == nullptr) return false;
+    if (tag_at == 0 && w->role == WordRole::kTag) {
+      // Any identifier after it is the tag.
+      tag_at = k + 1;
+      if (tag_at >= words_end || t[tag_at].kind != TokenKind::kIdentifier) return false;
+      k = tag_at;
+      continue;
+    }
+    if (w->role != WordRole::kQualifier) return false;
+    other_family = other_family || w->other_family;
+  }
+  if (tag_at == 0) return false;
+
+  if (other_family && family_word_.empty()) {
+    for (size_t k = 3; k < words_end; ++k) {
+      if (k + 1 == tag_at || k == tag_at) continue;
+      if (find_type_word(t[k].text)->other_family) note_family(t[k].line, t[k].text);
+    }
+  }
+  r = Operand{};
+  r.value = value;
+  r.typed = true;
+  r.pointers = 2;  // the cast's "*" and the one before it
+  r.type.base = t[tag_at - 1].text == "union" ? BaseType::kUnion : BaseType::kStruct;
+  const auto it = tags_.find(t[tag_at].text);
+  if (it != tags_.end()) {
+    r.type.aggregate = it->second;
+    r.type.word = d_.aggregates[static_cast<size_t>(it->second)].tag;
+  } else {
+    r.type.word = names_.intern(t[tag_at].text);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- expressions
@@ -1221,7 +1295,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
     if (!outer.set_aside) {
       std::vector<Member>& kept = scratch_[static_cast<size_t>(depth_)];
       const auto from = d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first);
-      kept.assign(from, d_.members.end());
+      append_members(kept, &*from, d_.members.data() + d_.members.size());
       d_.members.erase(from, d_.members.end());
       outer.set_aside = true;
     }
@@ -1260,7 +1334,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
     std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
     done.first_member = static_cast<int32_t>(d_.members.size());
     done.member_count = static_cast<int32_t>(members.size());
-    d_.members.insert(d_.members.end(), members.begin(), members.end());
+    append_members(d_.members, members.data(), members.data() + members.size());
     members.clear();
   } else {
     done.first_member = static_cast<int32_t>(body.first);
@@ -1455,8 +1529,10 @@ bool Parser::read_width(const Declared& d, Member& m) {
     recover();
     return false;
   }
-  const int32_t bits = base_bits(d.type.base, opt_.int_width);
-  if (m.pointers > 0 || m.dim_count > 0 || w <= 0 || w > bits) [[unlikely]] {
+  const int32_t bits = bits_[static_cast<size_t>(d.type.base)];
+  // A width from 1 to the type's bits, on no pointer or array.
+  if ((m.pointers | m.dim_count) != 0 ||
+      static_cast<uint32_t>(w) - 1 >= static_cast<uint32_t>(bits)) [[unlikely]] {
     return width_problem(line, w, bits, m);
   }
   m.bit_width = w;
