@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,9 +96,39 @@ bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
 
 namespace {
 
+// Names are short: eight bytes at a time, each mixed in with a multiply,
+// inline rather than a call of the library's hash for every look-up.
 struct TextHash {
   using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  size_t operator()(std::string_view s) const {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15u;
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t h = n * kMul;
+    for (; n >= 8; n -= 8, p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * kMul;
+      h ^= h >> 32;
+    }
+    if (n > 0) {
+      // The last one to seven bytes: two loads of four that may overlap,
+      // or the first, middle and last byte (the length is in h already).
+      uint64_t w;
+      if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        w = (uint64_t{a} << 32) | b;
+      } else {
+        const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+        w = (byte(0) << 16) | (byte(n / 2) << 8) | byte(n - 1);
+      }
+      h = (h ^ w) * kMul;
+      h ^= h >> 32;
+    }
+    return static_cast<size_t>(h);
+  }
 };
 // Keys are views of names stored in the run's name arena, whose bytes never
 // move: no copy of a name for its key.
@@ -105,6 +136,13 @@ template <typename V>
 using NameMap = std::unordered_map<std::string_view, V, TextHash, std::equal_to<>>;
 
 const Token kEndToken{};
+
+// Each byte at its own place: the text of a one-byte punctuator.
+constexpr std::array<char, 256> kPunctTexts = [] {
+  std::array<char, 256> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>(i);
+  return t;
+}();
 
 // The entry of a qualifier word, or null.
 const TypeWord* qualifier(const Token& t) {
@@ -126,20 +164,13 @@ std::string token_words(const Token& t) {
   return quoted(t.text);
 }
 
-// The declaration specifiers read so far. The fields after `typed` hold a
-// value only with the bit of `kinds` that names them.
-struct Specifiers {
-  // The plain type words read, as kWord* bits.
-  uint8_t words = 0;
-  uint8_t longs = 0;  // "long"s, counted up to two
-  // Which of the kinds of type below were read, as kKind* bits.
-  uint8_t kinds = 0;
-  bool is_typedef = false;
-  bool defines_body = false;  // a struct or union body was read here
-  // Any type was read: a type word, a sign, a typedef name, a tag, an enum
-  // or an unknown word. Set with each, so that the test for a declarator's
-  // name costs one load.
-  bool typed = false;
+// What the kinds of type among a declaration's specifiers name: each field
+// holds a value only with the bit of Specifiers::kinds that names it. They
+// are kept apart from the specifiers, one set for each depth of bodies and
+// one for the casts of definitions (read while a declaration's specifiers
+// are), so that a declaration, which mostly reads none of them, does not
+// have to set them first.
+struct KindsRead {
   bool fixed_unsigned = false;          // kKindFixed
   BaseType fixed = BaseType::kNone;     // kKindFixed
   BaseType tag_base = BaseType::kNone;  // kKindTag: kStruct or kUnion
@@ -147,9 +178,27 @@ struct Specifiers {
   NameRef tag;                          // kKindTag
   int32_t typedef_index = -1;           // kKindTypedefName
   NameRef unknown;                      // kKindUnknown
+};
 
+// The declaration specifiers read so far.
+struct Specifiers {
+  explicit Specifiers(KindsRead& k) : kind(k) {}
+  // The plain type words read, as kWord* bits.
+  uint8_t words = 0;
+  uint8_t longs = 0;  // "long"s, counted up to two
+  // Which of the kinds of type in `kind` were read, as kKind* bits.
+  uint8_t kinds = 0;
+  bool is_typedef = false;
+  bool defines_body = false;  // a struct or union body was read here
+  // Any type was read: a type word, a sign, a typedef name, a tag, an enum
+  // or an unknown word. Set with each, so that the test for a declarator's
+  // name costs one load.
+  bool typed = false;
+  KindsRead& kind;
+
+  // kWordLong marks that a "long" was read; `longs` counts them.
   static constexpr uint8_t kWordChar = 1, kWordShort = 2, kWordInt = 4, kWordVoid = 8,
-                           kWordSigned = 16, kWordUnsigned = 32;
+                           kWordSigned = 16, kWordUnsigned = 32, kWordLong = 64;
   static constexpr uint8_t kKindTag = 1, kKindTypedefName = 2, kKindFixed = 4, kKindUnknown = 8;
 
   bool any_type() const { return typed; }
@@ -200,6 +249,12 @@ inline void append_member(std::vector<Member>& v, const Member& m) {
   }
 }
 
+// Appends the members [from, to) to `v`: mostly a few, for which a copy
+// each costs less than the call that inserts a range.
+inline void append_members(std::vector<Member>& v, const Member* from, const Member* to) {
+  for (; from != to; ++from) append_member(v, *from);
+}
+
 class Parser;
 
 // The tokens of a declaration, read as they come.
@@ -211,13 +266,14 @@ struct StreamCursor {
   static constexpr bool kBodies = true;
 };
 
-// The tokens of a definition's body, kept whole.
+// The tokens of a definition's body, kept whole, up to an end token after
+// them (which is never moved past).
 struct VectorCursor {
-  const std::vector<Token>& v;
-  size_t i = 0;
-  const Token& cur() const { return i < v.size() ? v[i] : kEndToken; }
-  void next() { ++i; }
-  const Token& peek(size_t k) const { return i + k < v.size() ? v[i + k] : kEndToken; }
+  const Token* t;
+  const Token* end;  // the end token
+  const Token& cur() const { return *t; }
+  void next() { ++t; }
+  const Token& peek(size_t k) const { return k <= static_cast<size_t>(end - t) ? t[k] : kEndToken; }
   static constexpr bool kBodies = false;
 };
 
@@ -232,6 +288,10 @@ class Parser {
     if (options.names != nullptr) out.shared_names = options.names;
     scratch_.resize(kMaxNesting + 2);
     bodies_.resize(kMaxNesting + 2);
+    kinds_.resize(kMaxNesting + 2);
+    for (size_t b = 0; b < bits_.size(); ++b) {
+      bits_[b] = base_bits(static_cast<BaseType>(b), options.int_width);
+    }
     out_ = &scratch_[0];
   }
 
@@ -333,6 +393,9 @@ class Parser {
   // --- directives
   void directives(const Token& first);
   void parse_define(int32_t line);
+  std::string_view keep_text(std::string_view text);
+  std::string_view keep_long_text(std::string_view text);
+  bool usual_placement(Operand& r);
   void parse_directive(const Token& t);
 
   // --- reports
@@ -367,7 +430,11 @@ class Parser {
     size_t first = 0;  // its first member in the model, while not set aside
     bool set_aside = false;
   };
-  std::vector<OpenBody> bodies_;              // by depth
+  std::vector<OpenBody> bodies_;  // by depth
+  std::vector<KindsRead> kinds_;  // by depth
+  KindsRead cast_kinds_;          // of a definition's cast
+  // base_bits() of each base type with this CPU's int, by BaseType.
+  std::array<int32_t, static_cast<size_t>(BaseType::kUnknown) + 1> bits_{};
   std::vector<Member>* out_ = nullptr;        // members_out(), kept as bodies open and close
   std::vector<std::vector<Member>> scratch_;  // by depth
   PresentAhead aggregates_present_;
@@ -392,14 +459,70 @@ class Parser {
   int32_t family_line_ = 0;
   std::string family_word_;
 
-  // A definition's body.
+  // A definition's name and body: the tokens, and their texts one after
+  // another in body_bytes_[0 .. body_used_).
   std::vector<Token> body_;
-  std::string body_text_;
-  std::vector<size_t> body_offsets_;
+  std::vector<char> body_bytes_ = std::vector<char>(1024);
+  size_t body_used_ = 0;
+  std::string_view body_name_;
 };
 
 const Token& StreamCursor::cur() const { return p.tok(); }
 void StreamCursor::next() { p.advance(); }
+
+// Copies a token's text of a definition after the texts kept before it:
+// one, two or three loads without a call when it is short and there is
+// room. Else the buffer may be replaced by a larger one, and the kept views
+// are moved there.
+inline std::string_view Parser::keep_text(std::string_view text) {
+  const size_t n = text.size();
+  if (n - 1 >= 16 || body_bytes_.size() - body_used_ < 16) [[unlikely]] {
+    return keep_long_text(text);
+  }
+  char* to = body_bytes_.data() + body_used_;
+  const char* from = text.data();
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  body_used_ += n;
+  return {to, n};
+}
+
+std::string_view Parser::keep_long_text(std::string_view text) {
+  const size_t n = text.size();
+  if (n == 0) return {};
+  if (n + 16 > body_bytes_.size() - body_used_) {
+    std::vector<char> bigger(std::max(2 * body_bytes_.size(), body_used_ + n + 16));
+    const char* old = body_bytes_.data();
+    if (body_used_ > 0) std::memcpy(bigger.data(), old, body_used_);
+    const auto moved = [&](std::string_view v) {
+      // The one-byte texts of punctuators are not kept here.
+      if (v.data() < old || v.data() >= old + body_used_) return v;
+      return std::string_view(bigger.data() + (v.data() - old), v.size());
+    };
+    body_name_ = moved(body_name_);
+    for (Token& t : body_) t.text = moved(t.text);
+    body_bytes_.swap(bigger);
+  }
+  char* at = body_bytes_.data() + body_used_;
+  std::memcpy(at, text.data(), n);
+  body_used_ += n;
+  return {at, n};
+}
 
 // ---------------------------------------------------------------- reports
 
@@ -513,38 +636,40 @@ void Parser::parse_define(int32_t line) {
     }
     return;
   }
-  const std::string name(name_tok.text);
+  // A token's text lasts until the lexer moves on: the name and the texts
+  // of the body are kept in body_bytes_, the tokens point there.
   body_.clear();
-  body_text_.clear();
-  body_offsets_.clear();
+  body_used_ = 0;
+  body_name_ = keep_text(name_tok.text);
   bool function_like = false;
   for (bool first = true;; first = false) {
     const Token& t = lex_.next();
     if (t.kind == TokenKind::kDirectiveEnd || t.kind == TokenKind::kEnd) break;
     if (first && t.is('(') && !t.space_before) function_like = true;
     if (function_like) continue;
-    // The texts go into one string; the views are set when it is whole.
-    body_offsets_.push_back(body_text_.size());
-    body_text_.append(t.text);
-    body_.push_back(t);
+    Token& kept = body_.emplace_back(t);
+    // A punctuator of one byte needs no copy of its text.
+    kept.text = t.punct != 0
+                    ? std::string_view(&kPunctTexts[static_cast<unsigned char>(t.punct)], 1)
+                    : keep_text(t.text);
   }
   if (function_like) return;
-  body_offsets_.push_back(body_text_.size());
-  for (size_t k = 0; k < body_.size(); ++k) {
-    body_[k].text = std::string_view(body_text_)
-                        .substr(body_offsets_[k], body_offsets_[k + 1] - body_offsets_[k]);
-  }
+  const std::string_view name = body_name_;
   if (body_.empty()) {
     if (directives_ == 1 && !guard_ && !guard_name_.empty() && name == guard_name_) guard_ = true;
     return;
   }
 
-  VectorCursor c{body_};
+  body_.push_back(kEndToken);
   ExprState st;
-  Operand r = eval(c, st);
-  if (st.error == ExprError::kNone && c.cur().kind != TokenKind::kEnd) {
-    st.error = ExprError::kSyntax;
-    st.what = c.cur().text;
+  Operand r;
+  if (!usual_placement(r)) {
+    VectorCursor c{body_.data(), &body_.back()};
+    r = eval(c, st);
+    if (st.error == ExprError::kNone && c.cur().kind != TokenKind::kEnd) {
+      st.error = ExprError::kSyntax;
+      st.what = c.cur().text;
+    }
   }
   if (st.error == ExprError::kTooDeep) {
     // The definition cannot be read to its end, so it is not kept.
@@ -588,6 +713,63 @@ void Parser::parse_define(int32_t line) {
   if (p.address_known) values_.insert_or_assign(stored, p.address);
   d_.items.push_back({ItemKind::kPlacement, static_cast<int32_t>(d_.placements.size()), 1});
   d_.placements.push_back(p);
+}
+
+// The usual form of a placement, "(*(volatile struct st_a __evenaccess
+// *)0x1234)": qualifiers, a tag and qualifiers in a cast to one pointer, of
+// a number that fits in 32 bits. Read here with the result the expression
+// reader gives it, and the same notes on the way; false, with nothing done,
+// for any other body (which the expression reader then reads).
+bool Parser::usual_placement(Operand& r) {
+  const Token* t = body_.data();
+  const size_t n = body_.size() - 1;  // without the end token
+  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 4].is('*') ||
+      !t[n - 3].is(')') || t[n - 2].kind != TokenKind::kNumber || !t[n - 1].is(')')) {
+    return false;
+  }
+  uint32_t value = 0;
+  bool too_large = false;
+  if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  // The words of the cast, t[3] up to the "*": the tag's word after the
+  // qualifiers, then the tag and qualifiers.
+  const size_t words_end = n - 4;
+  size_t tag_at = 0;
+  bool other_family = false;
+  for (size_t k = 3; k < words_end; ++k) {
+    if (t[k].kind != TokenKind::kIdentifier) return false;
+    const TypeWord* w = find_type_word(t[k].text);
+    if (w == nullptr) return false;
+    if (tag_at == 0 && w->role == WordRole::kTag) {
+      // Any identifier after it is the tag.
+      tag_at = k + 1;
+      if (tag_at >= words_end || t[tag_at].kind != TokenKind::kIdentifier) return false;
+      k = tag_at;
+      continue;
+    }
+    if (w->role != WordRole::kQualifier) return false;
+    other_family = other_family || w->other_family;
+  }
+  if (tag_at == 0) return false;
+
+  if (other_family && family_word_.empty()) {
+    for (size_t k = 3; k < words_end; ++k) {
+      if (k + 1 == tag_at || k == tag_at) continue;
+      if (find_type_word(t[k].text)->other_family) note_family(t[k].line, t[k].text);
+    }
+  }
+  r = Operand{};
+  r.value = value;
+  r.typed = true;
+  r.pointers = 2;  // the cast's "*" and the one before it
+  r.type.base = t[tag_at - 1].text == "union" ? BaseType::kUnion : BaseType::kStruct;
+  const auto it = tags_.find(t[tag_at].text);
+  if (it != tags_.end()) {
+    r.type.aggregate = it->second;
+    r.type.word = d_.aggregates[static_cast<size_t>(it->second)].tag;
+  } else {
+    r.type.word = names_.intern(t[tag_at].text);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- expressions
@@ -710,7 +892,9 @@ bool Parser::cast_follows(const C& c) const {
 // type-name: specifiers { "*" { qualifier } } ")"   (the "(" has been read)
 template <typename C>
 bool Parser::parse_type_name(C& c, ExprState& st, Operand& cast) {
-  Specifiers s;
+  // A cast in a declaration's constant comes after its specifiers are
+  // resolved, and takes their place; a definition's has its own.
+  Specifiers s(C::kBodies ? kinds_[static_cast<size_t>(depth_)] : cast_kinds_);
   parse_specifiers(c, s, true);
   const Declared d = resolve(s);
   cast.type = d.type;
@@ -923,19 +1107,44 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
   // A stop while moving on ends the tokens; only a body or an enum read
   // here can stop the run at a token that goes on.
   if (stop_) return;
+  namespace b = type_word_bytes;
   for (;;) {
     const Token& t = c.cur();
     if (t.kind != TokenKind::kIdentifier) return;
-    const TypeWord* w = find_type_word(t.text);
+    const std::string_view x = t.text;
+    const TypeWord* w = nullptr;
+    if (!x.empty() && kTypeWordStarts[static_cast<unsigned char>(x[0])]) {
+      // The words most declarations begin with set their bit here, without
+      // a look-up of their entry.
+      const char* p = x.data();
+      uint8_t word = 0;
+      if (x.size() == 8) {
+        if (b::load8(p) == b::of("unsigned", 8)) word = Specifiers::kWordUnsigned;
+      } else if (x.size() == 4) {
+        const uint32_t v = b::load4(p);
+        if (v == b::of("char", 4)) word = Specifiers::kWordChar;
+        if (v == b::of("long", 4)) word = Specifiers::kWordLong;
+      } else if (x.size() == 5) {
+        if (b::load4(p) == b::of("shor", 4) && p[4] == 't') word = Specifiers::kWordShort;
+      }
+      if (word != 0) {
+        s.words |= word;
+        if (word == Specifiers::kWordLong && s.longs < 2) ++s.longs;
+        s.typed = true;
+        c.next();
+        continue;
+      }
+      w = find_type_word_in_table(x);
+    }
     if (w == nullptr) {
       if (s.any_type()) return;
       const auto it = typedefs_.find(t.text);
       if (it != typedefs_.end()) {
         s.kinds |= Specifiers::kKindTypedefName;
-        s.typedef_index = it->second;
+        s.kind.typedef_index = it->second;
       } else {
         s.kinds |= Specifiers::kKindUnknown;
-        s.unknown = names_.intern(t.text);
+        s.kind.unknown = names_.intern(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
       s.typed = true;
@@ -966,6 +1175,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
             s.words |= Specifiers::kWordInt;
             break;
           case BaseType::kLong:
+            s.words |= Specifiers::kWordLong;
             if (s.longs < 2) ++s.longs;
             break;
           case BaseType::kVoid:
@@ -973,8 +1183,8 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
             break;
           default:
             s.kinds |= Specifiers::kKindFixed;
-            s.fixed = w->base;
-            s.fixed_unsigned = w->is_unsigned;
+            s.kind.fixed = w->base;
+            s.kind.fixed_unsigned = w->is_unsigned;
             break;
         }
         break;
@@ -997,32 +1207,54 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
   const bool is_union = c.cur().text == "union";
   const int32_t line = c.cur().line;
   c.next();
-  NameRef tag;
-  std::string_view tag_text;  // stays valid: the arena's bytes never move
-  if (c.cur().kind == TokenKind::kIdentifier) {
-    tag = names_.intern(c.cur().text);
-    tag_text = names_.text(tag);
-    c.next();
-  }
   s.kinds |= Specifiers::kKindTag;
   s.typed = true;
-  s.tag_base = is_union ? BaseType::kUnion : BaseType::kStruct;
-  s.tag_aggregate = -1;
-  s.tag = tag;
-  if constexpr (C::kBodies) {
+  KindsRead& k = s.kind;
+  k.tag_base = is_union ? BaseType::kUnion : BaseType::kStruct;
+  k.tag_aggregate = -1;
+  if constexpr (!C::kBodies) {
+    // A definition's cast names a tag and never holds a body. The text
+    // stays until the definition is read, so the tag is looked up first:
+    // a known one takes the name stored with its body.
+    if (c.cur().kind != TokenKind::kIdentifier) {
+      k.tag = NameRef{};
+      problem(line, std::string(is_union ? "union" : "struct") +
+                        "の後にタグか「{」があるべきところに" + token_words(c.cur()) +
+                        "があります");
+      return;
+    }
+    const auto it = tags_.find(c.cur().text);
+    if (it != tags_.end()) {
+      k.tag_aggregate = it->second;
+      k.tag = d_.aggregates[static_cast<size_t>(it->second)].tag;
+    } else {
+      k.tag = names_.intern(c.cur().text);
+    }
+    c.next();
+  } else {
+    NameRef tag;
+    std::string_view tag_text;  // stays valid: the arena's bytes never move
+    if (c.cur().kind == TokenKind::kIdentifier) {
+      tag = names_.intern(c.cur().text);
+      tag_text = names_.text(tag);
+      c.next();
+    }
+    k.tag = tag;
     if (c.cur().is('{')) {
-      s.tag_aggregate = parse_body(is_union, tag, line);
+      // The body's declarations keep their kinds one depth further in.
+      k.tag_aggregate = parse_body(is_union, tag, line);
       s.defines_body = true;
       return;
     }
+    if (tag.empty()) {
+      problem(line, std::string(is_union ? "union" : "struct") +
+                        "の後にタグか「{」があるべきところに" + token_words(c.cur()) +
+                        "があります");
+      return;
+    }
+    const auto it = tags_.find(tag_text);
+    if (it != tags_.end()) k.tag_aggregate = it->second;
   }
-  if (tag.empty()) {
-    problem(line, std::string(is_union ? "union" : "struct") +
-                      "の後にタグか「{」があるべきところに" + token_words(c.cur()) + "があります");
-    return;
-  }
-  const auto it = tags_.find(tag_text);
-  s.tag_aggregate = it == tags_.end() ? -1 : it->second;
 }
 
 // enum-specifier: "enum" [ tag ] [ "{" ... "}" ]   (read as int)
@@ -1063,7 +1295,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
     if (!outer.set_aside) {
       std::vector<Member>& kept = scratch_[static_cast<size_t>(depth_)];
       const auto from = d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first);
-      kept.assign(from, d_.members.end());
+      append_members(kept, &*from, d_.members.data() + d_.members.size());
       d_.members.erase(from, d_.members.end());
       outer.set_aside = true;
     }
@@ -1076,19 +1308,22 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   bool closed = false;
   int32_t end_line = tok_->line;
   while (!stop_) {
-    if (tok_->is('}')) {
-      closed = true;
-      end_line = tok_->line;
-      advance();
-      break;
-    }
-    if (tok_->kind == TokenKind::kEnd) {
-      end_line = tok_->line;
-      break;
-    }
-    if (tok_->is(';')) {
-      advance();
-      continue;
+    // Mostly a declaration, which starts with a word.
+    if (tok_->kind != TokenKind::kIdentifier) {
+      if (tok_->is('}')) {
+        closed = true;
+        end_line = tok_->line;
+        advance();
+        break;
+      }
+      if (tok_->kind == TokenKind::kEnd) {
+        end_line = tok_->line;
+        break;
+      }
+      if (tok_->is(';')) {
+        advance();
+        continue;
+      }
     }
     parse_declaration();
   }
@@ -1099,7 +1334,7 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
     std::vector<Member>& members = scratch_[static_cast<size_t>(depth_)];
     done.first_member = static_cast<int32_t>(d_.members.size());
     done.member_count = static_cast<int32_t>(members.size());
-    d_.members.insert(d_.members.end(), members.begin(), members.end());
+    append_members(d_.members, members.data(), members.data() + members.size());
     members.clear();
   } else {
     done.first_member = static_cast<int32_t>(body.first);
@@ -1120,23 +1355,24 @@ inline Declared Parser::resolve(const Specifiers& s) const {
   TypeRef& t = d.type;
   t.is_unsigned = (s.words & Specifiers::kWordUnsigned) != 0;
   if (s.kinds != 0) {
+    const KindsRead& k = s.kind;
     if (s.kinds & Specifiers::kKindTag) {
-      t.base = s.tag_base;
+      t.base = k.tag_base;
       t.is_unsigned = false;
-      t.aggregate = s.tag_aggregate;
-      t.word = s.tag;
+      t.aggregate = k.tag_aggregate;
+      t.word = k.tag;
     } else if (s.kinds & Specifiers::kKindTypedefName) {
-      const Typedef& td = d_.typedefs[static_cast<size_t>(s.typedef_index)];
+      const Typedef& td = d_.typedefs[static_cast<size_t>(k.typedef_index)];
       t = td.type;
       d.pointers = td.pointers;
       d.dim_count = td.dim_count;
       d.first_dim = td.first_dim;
     } else if (s.kinds & Specifiers::kKindFixed) {
-      t.base = s.fixed;
-      t.is_unsigned = s.fixed_unsigned;
+      t.base = k.fixed;
+      t.is_unsigned = k.fixed_unsigned;
     } else {
       t.base = BaseType::kUnknown;
-      t.word = s.unknown;
+      t.word = k.unknown;
     }
   } else if (s.words & Specifiers::kWordVoid) {
     t.base = BaseType::kVoid;
@@ -1293,8 +1529,10 @@ bool Parser::read_width(const Declared& d, Member& m) {
     recover();
     return false;
   }
-  const int32_t bits = base_bits(d.type.base, opt_.int_width);
-  if (m.pointers > 0 || m.dim_count > 0 || w <= 0 || w > bits) [[unlikely]] {
+  const int32_t bits = bits_[static_cast<size_t>(d.type.base)];
+  // A width from 1 to the type's bits, on no pointer or array.
+  if ((m.pointers | m.dim_count) != 0 ||
+      static_cast<uint32_t>(w) - 1 >= static_cast<uint32_t>(bits)) [[unlikely]] {
     return width_problem(line, w, bits, m);
   }
   m.bit_width = w;
@@ -1347,7 +1585,7 @@ bool Parser::void_declarator(const Member& m) {
 // declaration: specifiers [ declarator { "," declarator } ] ";"
 void Parser::parse_declaration() {
   const int32_t first_line = tok_->line;
-  Specifiers s;
+  Specifiers s(kinds_[static_cast<size_t>(depth_)]);
   StreamCursor c{*this};
   parse_specifiers(c, s);
   if (stop_) return;

@@ -343,6 +343,54 @@ TEST(Parser, AddressesWithUnknownNamesAreNeverMadeUp) {
   check_all(cases);
 }
 
+// The usual placement and the forms next to it: qualifiers on either side
+// of the tag, a tag known or not, more pointers, a number too large, no tag,
+// a word that is no qualifier after the tag (no placement, as for any cast
+// that cannot be read to its ")").
+TEST(Parser, PlacementsInTheUsualFormAndNextToIt) {
+  const Case cases[] = {
+      {"struct a { char X; };\n#define P (*(volatile struct a __evenaccess *)0x10)\n"
+       "#define Q (*(const volatile union u volatile *)0x20)",
+       "struct a{char X}  | P@0x10:struct a** | Q@0x20:union u?**", "W2:10:__evenaccess"},
+      {"#define P (*(volatile struct a **)0x10)\n#define Q (*(volatile struct a *)0x123456789)\n"
+       "#define R (*(struct a const *)0x30)\n#define S (*(volatile struct a *)(0x40))",
+       "P@0x10:struct a?*** | Q@0x23456789:struct a?** | R@0x30:struct a?** | "
+       "S@0x40:struct a?**",
+       "W2:4:0x123456789"},
+      {"#define P (*(volatile struct *)0x10)\n#define Q (*(volatile struct a b *)0x20)\n"
+       "#define R (*(typedef struct a *)0x30)",
+       "P@0x10:struct ?**", "P1:structの後にタグか「{」があるべきところに「*」があります"},
+  };
+  check_all(cases);
+}
+
+// A definition's tokens are kept while the input moves on: over joined
+// lines and comments that cross line ends (when the input is read a line at
+// a time), and past the first room kept for them.
+TEST(Parser, DefinitionsOverLinesAndLongOnes) {
+  std::string sum;
+  for (int i = 0; i < 200; ++i) sum += "A_VALUE_WITH_A_LONG_NAME + ";
+  const std::string header =
+      "#define A_VALUE_WITH_A_LONG_NAME 1\n"
+      "#define L (*(volatile struct st_long_tag_name_of_a_block *)(" +
+      sum +
+      "0x1000))\n"
+      "#define B \\\n (*(volatile \\\nunion un_b /* a\n b */ *)0x1\\\n000)\n"
+      "#define C (0x10 /* c\n */ + A_VALUE_\\\nWITH_A_LONG_NAME)\n";
+  const std::string model =
+      "A_VALUE_WITH_A_LONG_NAME=0x1 | L@0x10c8:struct st_long_tag_name_of_a_block?** | "
+      "B@0x1000:union un_b?** | C=0x11";
+  for (const size_t window : {size_t{1}, TextInput::kWindowBytes}) {
+    Parsed p;
+    MemorySource src(header);
+    TextInput in(src, window);
+    p.ok = read_declarations(in, p.sink, p.d, {});
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(model_text(p.d), model) << window;
+    EXPECT_EQ(said(p), "") << window;
+  }
+}
+
 TEST(Parser, DirectivesAreCountedButForTheIncludeGuard) {
   const Case cases[] = {
       {"#ifndef X_H\n#define X_H\nchar A;\n#endif\n", "char A"},
