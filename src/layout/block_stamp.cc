@@ -33,7 +33,9 @@ uint32_t BlockStamp::keep(std::string_view s) {
 
 void BlockStamp::add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
   if (!usable_) return;
-  Line k{};
+  // Filled in place: a line built aside and copied in is read back in wide
+  // pieces right after its fields were written one by one, which stalls.
+  Line& k = lines_.emplace_back();
   k.offset = l.address - base_;
   k.mask = l.mask;
   k.width = l.width;
@@ -57,7 +59,6 @@ void BlockStamp::add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
   k.kind = l.kind;
   k.head = head;
   k.joined = l.name.joined;
-  lines_.push_back(k);
 }
 
 void BlockStamp::compared(std::string_view union_name) {

@@ -64,26 +64,31 @@ void walk_member(WalkState& w, uint32_t base, int32_t r) {
     walk_array(w, std::string(name), r, 0, running);
     return;
   }
-  RegisterLine l;
-  HeadFrom head = HeadFrom::kText;
-  l.address = address;
-  l.mask = m.mask;
-  l.width = m.width;
-  l.source_line = t.line(r);
-  if (m.bits_used != 0) {
-    // Bit fields keep their bare names, in every element of an array too.
-    l.name.tail = name;
-    l.form = LineForm::kBinaryMask;
-    l.kind = LineKind::kBitField;
-  } else {
-    l.name.element_prefix = w.element_prefix;
-    if (is_hl && !w.view_set && w.stamp != nullptr) w.stamp->reads_entry_view(w.view_prefix);
-    l.name.head = is_hl ? std::string_view(w.view_prefix) : w.definition;
-    if (!is_hl || w.view_from_definition) head = HeadFrom::kDefinition;
-    l.name.joined = true;
-    l.name.tail = name;
-    l.kind = m.half ? LineKind::kHalf : LineKind::kRegister;
+  // Every field given: a line left to its defaults is cleared first by a
+  // block fill that costs more than the line's own stores.
+  const bool bits = m.bits_used != 0;
+  if (!bits && is_hl && !w.view_set && w.stamp != nullptr) {
+    w.stamp->reads_entry_view(w.view_prefix);
   }
+  // Bit fields keep their bare names, in every element of an array too.
+  const HeadFrom head =
+      bits || (is_hl && !w.view_from_definition) ? HeadFrom::kText : HeadFrom::kDefinition;
+  const RegisterLine l{
+      .name = {.element_prefix = bits ? std::string_view() : std::string_view(w.element_prefix),
+               .head = bits    ? std::string_view()
+                       : is_hl ? std::string_view(w.view_prefix)
+                               : w.definition,
+               .tail = name,
+               .index = -1,
+               .joined = !bits},
+      .address = address,
+      .mask = m.mask,
+      .width = m.width,
+      .form = bits ? LineForm::kBinaryMask : LineForm::kHexMask,
+      .kind = bits     ? LineKind::kBitField
+              : m.half ? LineKind::kHalf
+                       : LineKind::kRegister,
+      .source_line = t.line(r)};
   w.tell(l, head, true);
 }
 
