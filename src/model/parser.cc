@@ -1294,9 +1294,12 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
     OpenBody& outer = bodies_[static_cast<size_t>(depth_)];
     if (!outer.set_aside) {
       std::vector<Member>& kept = scratch_[static_cast<size_t>(depth_)];
-      const auto from = d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first);
-      append_members(kept, &*from, d_.members.data() + d_.members.size());
-      d_.members.erase(from, d_.members.end());
+      // By pointer, not by iterator: the outer body may have no members yet,
+      // and an end iterator cannot be dereferenced.
+      const Member* const from = d_.members.data() + outer.first;
+      append_members(kept, from, d_.members.data() + d_.members.size());
+      d_.members.erase(d_.members.begin() + static_cast<std::ptrdiff_t>(outer.first),
+                       d_.members.end());
       outer.set_aside = true;
     }
   }
