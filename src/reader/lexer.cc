@@ -314,7 +314,10 @@ void Lexer::skip_line_comment() {
 bool Lexer::skip_inline_space() {
   bool space = false;
   for (;;) {
-    if (p_ == end_ && !refill()) return space;
+    if (p_ == end_) {
+      if (!refill()) return space;
+      continue;
+    }
     const ByteClass k = kClasses[*p_];
     if (k == kBlank) {
       ++p_;
@@ -361,7 +364,10 @@ std::string_view Lexer::joined_word(const Byte* start, bool number) {
   // A line joined inside the word: the word is copied without the joins.
   copy_.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
   for (;;) {
-    if (p_ == end_ && !refill()) break;
+    if (p_ == end_) {
+      if (!refill()) break;
+      continue;
+    }
     if (*p_ == '\\') {
       if (const size_t n = splice_at(p_)) {
         p_ += n;

@@ -148,6 +148,27 @@ TEST(Lexer, WindowsOfAnySizeGiveTheSameTokens) {
   }
 }
 
+// A joined line right at the input's end, read through a source that tells
+// its end only when read again: the word or the directive ends there, and
+// the bytes after the window are never read.
+TEST(Lexer, AJoinedLineAtTheInputsEnd) {
+  struct Case {
+    std::string_view text, tokens;
+  } cases[] = {
+      {"x ab\\\n", "x@1 ab@1"},
+      {"x ab\\\r\n", "x@1 ab@1"},
+      {"x\n#\\\n", "x@1 #@2 $"},
+  };
+  for (const Case& c : cases) {
+    for (size_t window : {1, 4, 64}) {
+      testing::PieceSource src(c.text, 3);
+      TextInput in(src, window);
+      Recorder sink;
+      EXPECT_EQ(lex_all(in, sink), c.tokens) << c.text << " " << window;
+    }
+  }
+}
+
 TEST(Lexer, ACommentLeftOpenIsWarnedAtItsStart) {
   MemorySource src("a\n/* open\n\n");
   TextInput in(src);
