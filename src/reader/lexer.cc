@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -212,7 +214,9 @@ bool Lexer::refill() {
   end_ = reinterpret_cast<const Byte*>(w.end);
   last_ = w.last;
   // A window ends after a line end, but the last one may not.
-  stop_at_end_ = end_ != p_ && !kNumberBytes[end_[-1]];
+  const Byte* lim = end_;
+  while (lim != p_ && kClasses[lim[-1]] != kLineEnd) --lim;
+  lim_ = lim;
   return true;
 }
 
@@ -310,7 +314,10 @@ void Lexer::skip_line_comment() {
 bool Lexer::skip_inline_space() {
   bool space = false;
   for (;;) {
-    if (p_ == end_ && !refill()) return space;
+    if (p_ == end_) {
+      if (!refill()) return space;
+      continue;
+    }
     const ByteClass k = kClasses[*p_];
     if (k == kBlank) {
       ++p_;
@@ -357,7 +364,10 @@ std::string_view Lexer::joined_word(const Byte* start, bool number) {
   // A line joined inside the word: the word is copied without the joins.
   copy_.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
   for (;;) {
-    if (p_ == end_ && !refill()) break;
+    if (p_ == end_) {
+      if (!refill()) break;
+      continue;
+    }
     if (*p_ == '\\') {
       if (const size_t n = splice_at(p_)) {
         p_ += n;
@@ -391,62 +401,6 @@ const Token& Lexer::finish(bool space) {
   return tok_;
 }
 
-// A token of next()'s short path: the bytes [p, q), p_ moved past them. A
-// punctuator (one byte) carries its byte.
-inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte* q, bool space) {
-  p_ = q;
-  tok_.kind = kind;
-  tok_.punct = kind == TokenKind::kPunct ? static_cast<char>(*p) : 0;
-  tok_.space_before = space;
-  tok_.line = line_;
-  tok_.text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
-  line_start_ = false;
-  return tok_;
-}
-
-// The token of next()'s short path at p, of class k: an identifier, a
-// number or a one-byte punctuator; a block comment goes on to
-// next_after_comment(), anything else to next_from().
-[[gnu::always_inline]] inline const Token& Lexer::token_at(const Byte* p, const Byte* end,
-                                                           uint8_t k, bool space) {
-  if (k == kIdent) {
-    const Byte* q = p + 1;
-    if (stop_at_end_) [[likely]] {
-      // Most words are a few bytes long: byte by byte is the shorter way,
-      // and the window's last byte ends the run.
-      // Two bytes a turn; the second is read only when the first is a
-      // word's, so never past the window's last byte.
-      while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
-      if (kWordBytes[*q]) ++q;
-      if (*q == '\\') [[unlikely]]
-        return next_from(p, space);
-    } else {
-      q = word_end(q, end);
-      if (q != end && *q == '\\') [[unlikely]]
-        return next_from(p, space);
-    }
-    return short_token(TokenKind::kIdentifier, p, q, space);
-  }
-  if (k == kDigit) {
-    // A number without an exponent's sign or a joined line in it.
-    const Byte* q = p + 1;
-    if (stop_at_end_) [[likely]] {
-      while (kNumberBytes[*q]) ++q;
-    } else {
-      while (q != end && kNumberBytes[*q]) ++q;
-      if (q == end) return short_token(TokenKind::kNumber, p, q, space);
-    }
-    if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
-      return next_from(p, space);
-    return short_token(TokenKind::kNumber, p, q, space);
-  }
-  if (k == kOther) {
-    return short_token(TokenKind::kPunct, p, p + 1, space);
-  }
-  if (k == kSlash && end - p >= 2 && p[1] == '*') return next_after_comment(p);
-  return next_from(p, space);
-}
-
 [[gnu::always_inline]] inline const Lexer::Byte* Lexer::skip_blanks(const Byte* p, const Byte* end,
                                                                     bool directive) {
   int32_t lines = 0;
@@ -458,51 +412,197 @@ inline const Token& Lexer::short_token(TokenKind kind, const Byte* p, const Byte
   return p;
 }
 
-const Token& Lexer::next() {
-  // The usual cases first, with nothing saved across a call: blanks and
-  // line ends (outside a directive), then an identifier or a one-byte
-  // token. Anything else, and the window's end, go to next_from().
-  const Byte* p = p_;
-  const Byte* const end = end_;
-  if (p == end) [[unlikely]]
-    return next_from(p, false);
-  ByteClass k = kClasses[*p];
-  bool space = false;
-  if (k <= kLineEnd) {
-    if (in_directive_) return next_from(p, false);
-    space = true;
-    if (k == kLineEnd) {
-      ++line_;
-      line_start_ = true;
-    }
-    ++p;
-    if (p == end) return next_from(p, space);
-    k = kClasses[*p];
-    if (k <= kLineEnd) {
-      p = skip_blanks(p, end, false);
-      if (p == end) return next_from(p, space);
-      k = kClasses[*p];
-    }
-  }
-  return token_at(p, end, k, space);
+// A batch keeps a token's kind, space, byte and line in one 64-bit word,
+// as the token holds them from `kind` on (on a little-endian processor):
+// the kind in the low byte, the space at bit 8, the byte from bit 16, the
+// line in the high half. Bit 24 falls on the token's padding: there the
+// batch keeps whether a line end came since the last token.
+static_assert(offsetof(Token, punct) == offsetof(Token, kind) + 2 &&
+              offsetof(Token, space_before) == offsetof(Token, kind) + 1 &&
+              offsetof(Token, line) == offsetof(Token, kind) + 4 &&
+              sizeof(Token) == offsetof(Token, kind) + 8);
+constexpr uint64_t kSpaceBit = uint64_t{1} << 8;
+constexpr uint64_t kLineStartBit = uint64_t{1} << 24;
+constexpr uint64_t kOneLine = uint64_t{1} << 32;
+constexpr uint64_t kind_bits(TokenKind k) { return static_cast<uint64_t>(k); }
+constexpr uint64_t punct_bits(unsigned char c) {
+  return kind_bits(TokenKind::kPunct) | uint64_t{c} << 16;
 }
 
-const Token& Lexer::next_after_comment(const Byte* p) {
-  // A block comment at p, and the blanks after it: the usual space before
-  // a declaration's next line.
-  p_ = p;
-  skip_block_comment();
-  p = p_;
-  const Byte* const end = end_;
-  if (p == end) return next_from(p, true);
-  ByteClass k = kClasses[*p];
-  if (k <= kLineEnd) {
-    if (in_directive_) return next_from(p, true);
-    p = skip_blanks(p, end, false);
-    if (p == end) return next_from(p, true);
-    k = kClasses[*p];
+[[gnu::always_inline]] inline void put_token(Token* t, const unsigned char* p,
+                                             const unsigned char* q, uint64_t tail) {
+  t->text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(reinterpret_cast<unsigned char*>(t) + offsetof(Token, kind), &tail, 8);
+  } else {
+    t->kind = static_cast<TokenKind>(tail & 0xFF);
+    t->space_before = (tail & kSpaceBit) != 0;
+    t->punct = static_cast<char>((tail >> 16) & 0xFF);
+    t->line = static_cast<int32_t>(tail >> 32);
   }
-  return token_at(p, end, k, true);
+}
+
+const Token& Lexer::fill() {
+  const Byte* p = p_;
+  const bool space_before = space_;
+  space_ = false;
+  const Byte* const lim = lim_;
+  // A directive's tokens up to its end, and the bytes after the window's
+  // last line end, are next_from()'s.
+  if (in_directive_ || p >= lim) return next_from(p, space_before);
+  // The line and the space as a token's word holds them.
+  uint64_t lead = static_cast<uint64_t>(static_cast<uint32_t>(line_)) << 32 |
+                  (space_before ? kSpaceBit : 0) | (line_start_ ? kLineStartBit : 0);
+  Token* out = batch_;
+  Token* const full = batch_ + kBatch;
+#ifdef __SSE2__
+  // Set once, not at each run of blanks.
+  const __m128i top_blank = _mm_set1_epi8(0x20);
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+#endif
+  // Each turn: the space before a token, then the token [p, q). p is
+  // before lim, whose byte before is a line end: only a line end can take
+  // p to lim, and a byte that is none stands before a byte of the window.
+  // A token the loop leaves to next_from() stops the batch at its first
+  // byte (or at the comment before it), with the space before it kept.
+  for (;;) {
+    ByteClass k = kClasses[*p];
+    if (k <= kLineEnd) {
+      lead |= kSpaceBit;
+      ++p;
+      if (k == kLineEnd) {
+        lead += kOneLine;
+        lead |= kLineStartBit;
+        if (p == lim) break;
+      }
+      k = kClasses[*p];
+      if (k <= kLineEnd) {
+        // The rest of the run. The usual one is an indent: sixteen bytes
+        // find its end, with no line end before it to count.
+        int32_t lines = 0;
+#ifdef __SSE2__
+        for (;;) {
+          if (lim - p < 16) {
+            p = skip_space(p, lim, false, lines);
+            break;
+          }
+          const __m128i v = load16(p);
+          const unsigned other =
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, top_blank)));
+          const unsigned ends = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
+          if (other != 0) {
+            const int at = std::countr_zero(other);
+            if (const unsigned before = ends & ((1u << at) - 1)) lines += count_bits(before);
+            p += at;
+            break;
+          }
+          if (ends != 0) lines += count_bits(ends);
+          p += 16;
+        }
+#else
+        p = skip_space(p, lim, false, lines);
+#endif
+        if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+        if (p == lim) break;
+        k = kClasses[*p];
+      }
+    }
+    const Byte* q = p + 1;
+    uint64_t tail;
+    if (k == kIdent) {
+      // Two bytes a turn; the second is read only when the first is a
+      // word's, so never past the line end before lim. A joined line
+      // right after the word is found when the backslash is next.
+      while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+      if (kWordBytes[*q]) ++q;
+      tail = lead | kind_bits(TokenKind::kIdentifier);
+    } else if (k == kOther) {
+      tail = lead | punct_bits(*p);
+    } else if (k == kDigit) {
+      // A number without an exponent's sign or a joined line in it.
+      while (kNumberBytes[*q]) ++q;
+      if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
+        break;
+      tail = lead | kind_bits(TokenKind::kNumber);
+    } else if (const Byte b0 = *p; b0 == '/') {
+      // The rest are told apart by the byte: three tests of the class
+      // before them, not a jump through a table.
+      if (p[1] == '*') {
+#ifdef __SSE2__
+        // A comment that closes within the sixteen-byte blocks before lim
+        // and has no backslash in them; else next_from() reads it.
+        const Byte* c = p + 2;
+        bool star = false;
+        int32_t lines = 0;
+        CommentBlock b = CommentBlock::kOpen;
+        while (lim - c >= 16) {
+          b = comment_block(c, star, lines);
+          if (b != CommentBlock::kOpen) break;
+        }
+        if (b != CommentBlock::kClosed) break;
+        p = c;
+        lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kSpaceBit;
+        continue;
+#else
+        break;
+#endif
+      }
+      if (p[1] == '/') {
+        // A line comment that no backslash carries on, up to its line end
+        // (there is one before lim), which is read as a blank next turn.
+        const Byte* c = find_line_end_or_backslash(p + 2, lim);
+        if (*c == '\\') break;
+        p = c;
+        lead |= kSpaceBit;
+        continue;
+      }
+      tail = lead | punct_bits('/');
+    } else if (b0 == '<' || b0 == '>' || b0 == '-') {
+      if (p[1] == b0 ? b0 != '-' : b0 == '-' && p[1] == '>') {
+        ++q;
+        tail = lead | kind_bits(TokenKind::kPunct);
+      } else {
+        tail = lead | punct_bits(b0);
+      }
+    } else if (b0 == '.' && kClasses[p[1]] != kDigit) {
+      tail = lead | punct_bits('.');
+    } else {
+      // A string, '#', a number from '.', a backslash. A line joined right
+      // after a word makes it one with the bytes after: the word goes back
+      // to next_from() too.
+      if (b0 == '\\' && (lead & kSpaceBit) == 0 && out != batch_ &&
+          out[-1].kind == TokenKind::kIdentifier) {
+        --out;
+        p = reinterpret_cast<const Byte*>(out->text.data());
+        lead = static_cast<uint64_t>(static_cast<uint32_t>(out->line)) << 32 |
+               (out->space_before ? kSpaceBit : 0);
+      }
+      break;
+    }
+    put_token(out, p, q, tail);
+    p = q;
+    lead &= ~(kSpaceBit | kLineStartBit);
+    if (++out == full) [[unlikely]] {
+      if (k == kIdent && *p == '\\') {
+        // A word that a joined line may go on: next_from() reads it.
+        --out;
+        p = reinterpret_cast<const Byte*>(out->text.data());
+        lead = tail & ~uint64_t{0xFF};
+      }
+      break;
+    }
+  }
+  p_ = p;
+  line_ = static_cast<int32_t>(lead >> 32);
+  line_start_ = (lead & kLineStartBit) != 0;
+  const bool space = (lead & kSpaceBit) != 0;
+  if (out == batch_) return next_from(p, space);
+  space_ = space;
+  head_ = batch_ + 1;
+  tail_ = out;
+  return batch_[0];
 }
 
 const Token& Lexer::next_from(const Byte* p, bool space) {
@@ -527,7 +627,7 @@ const Token& Lexer::next_from(const Byte* p, bool space) {
         ++line_;
         line_start_ = true;
         in_directive_ = false;
-        tok_ = Token{TokenKind::kDirectiveEnd, true, {}, line_ - 1};
+        tok_ = Token{{}, TokenKind::kDirectiveEnd, true, 0, line_ - 1};
         return tok_;
       }
       continue;

@@ -26,14 +26,16 @@ enum class TokenKind : uint8_t {
   kDirectiveEnd,  // the end of a directive's logical line
 };
 
+// The lexer writes kind, space_before, punct and line with one store (a
+// token of a batch); lexer.cc checks the offsets.
 struct Token {
+  std::string_view text;
   TokenKind kind = TokenKind::kEnd;
   // A blank, a comment or a line end stands right before the token.
   bool space_before = false;
-  std::string_view text;
-  int32_t line = 0;  // the physical line of the token's first byte
   // The byte of a one-byte kPunct token, else 0 (no such token is a NUL).
   char punct = 0;
+  int32_t line = 0;  // the physical line of the token's first byte
 
   bool is(char c) const { return c != 0 && punct == c; }
   bool is(std::string_view s) const { return kind == TokenKind::kPunct && text == s; }
@@ -46,18 +48,30 @@ class Lexer {
   Lexer& operator=(const Lexer&) = delete;
 
   // The next token. Its text stays valid until the next call.
-  const Token& next();
+  //
+  // Tokens come in batches: fill() lexes the usual ones (words, numbers,
+  // one- and two-byte punctuators, with blanks and comments between them)
+  // in one loop, with the position and the line in registers, up to a
+  // batch or up to the first token it leaves to next_from(): the window's
+  // end, a directive, a string, a joined line, a comment that does not
+  // close within the window. A batch never reads past the window, so its
+  // texts stay valid until the next refill, which only comes once the
+  // batch is used up; and nothing in a batch reports anything, so a report
+  // comes when its token is asked for.
+  const Token& next() {
+    if (head_ != tail_) [[likely]]
+      return *head_++;
+    return fill();
+  }
 
  private:
   using Byte = unsigned char;
+  static constexpr int kBatch = 64;
+  // A new batch from p_ on; its first token, or next_from()'s when the
+  // batch comes out empty.
+  const Token& fill();
   // The token from p on, `space`: blanks or comments were passed before p.
   const Token& next_from(const Byte* p, bool space);
-  const Token& short_token(TokenKind kind, const Byte* p, const Byte* q, bool space);
-  // next()'s short path from a token's first byte p, of the lexer's class
-  // `k` of that byte (an enum of lexer.cc).
-  const Token& token_at(const Byte* p, const Byte* end, uint8_t k, bool space);
-  // next()'s short path from a block comment at p.
-  const Token& next_after_comment(const Byte* p);
   // Blanks and line ends from p (in a directive a line end stops the run):
   // the first byte after them, their line ends counted.
   const Byte* skip_blanks(const Byte* p, const Byte* end, bool directive);
@@ -88,13 +102,21 @@ class Lexer {
   const Byte* end_ = nullptr;
   bool last_ = false;
   bool started_ = false;  // the first window is taken
-  // The window's last byte is none of a number's (or a word's) bytes: a run
-  // of them from inside the window stops before its end.
-  bool stop_at_end_ = false;
+  // The end of the window's last line end (LF or NUL): a batch reads up to
+  // it, where every run of a word's, a number's or a comment's bytes stops
+  // before it, and next_from() reads the rest.
+  const Byte* lim_ = nullptr;
   bool line_start_ = true;  // nothing but blanks since the last line end
   bool in_directive_ = false;
+  // Blanks or comments were passed right before p_ (a batch stopped after
+  // them).
+  bool space_ = false;
   int32_t line_ = 1;
-  Token tok_;
+  // The batch's tokens not yet handed out: [head_, tail_).
+  Token* head_ = nullptr;
+  Token* tail_ = nullptr;
+  Token tok_;  // next_from()'s token
+  Token batch_[kBatch];
   std::string copy_;  // a token with joined lines in it
 };
 

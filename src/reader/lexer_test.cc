@@ -148,6 +148,111 @@ TEST(Lexer, WindowsOfAnySizeGiveTheSameTokens) {
   }
 }
 
+// A joined line right at the input's end, read through a source that tells
+// its end only when read again: the word or the directive ends there, and
+// the bytes after the window are never read.
+TEST(Lexer, AJoinedLineAtTheInputsEnd) {
+  struct Case {
+    std::string_view text, tokens;
+  } cases[] = {
+      {"x ab\\\n", "x@1 ab@1"},
+      {"x ab\\\r\n", "x@1 ab@1"},
+      {"x\n#\\\n", "x@1 #@2 $"},
+  };
+  for (const Case& c : cases) {
+    for (size_t window : {1, 4, 64}) {
+      testing::PieceSource src(c.text, 3);
+      TextInput in(src, window);
+      Recorder sink;
+      EXPECT_EQ(lex_all(in, sink), c.tokens) << c.text << " " << window;
+    }
+  }
+}
+
+// Everything a token holds, as "text@line" with a '_' before it when a
+// space stands before the token.
+std::string lex_spaced(TextInput& in) {
+  Recorder sink;
+  Lexer lex(in, sink);
+  std::string out;
+  for (const Token* t = &lex.next(); t->kind != TokenKind::kEnd; t = &lex.next()) {
+    out += t->space_before ? " _" : " ";
+    out += t->kind == TokenKind::kDirectiveEnd ? "$" : std::string(t->text);
+    out += '@' + std::to_string(t->line);
+  }
+  return out;
+}
+
+// The lexer hands out its tokens in batches of 64 and leaves some to its
+// slow path: a joined word, a directive, a comment that does not close in
+// the window, the window's end. Around each, at every place against a
+// batch's end, the tokens are the same as one by one.
+TEST(Lexer, TokensAroundTheEndsOfABatch) {
+  struct Case {
+    std::string_view tail, tokens;
+  } cases[] = {
+      {"ab\\\ncd e", " _abcd@1 _e@2"},
+      {"ab\\\n cd", " _ab@1 _cd@2"},
+      {"12\\\n3 x", " _123@1 _x@2"},
+      {"1e+5 x", " _1e+5@1 _x@1"},
+      // A '#' is a directive only first on a line (NUL ends a line too): a
+      // comment over a line end does not make it first.
+      {"\n#define X 1\nb", " _define@2 _X@2 _1@2 _$@2 b@3"},
+      {"\n\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t#if X\nb", " _if@3 _X@3 _$@3 b@4"},
+      {std::string_view(";\0\0\0\n#if X\nb", 12), " _;@1 _if@5 _X@5 _$@5 b@6"},
+      {"/* c\n */ # x", " _#@2 _x@2"},
+      {"\n/* c */ # x", " _x@2 $@2"},
+      {"a/b/**/c//d\ne", " _a@1 /@1 b@1 _c@1 _e@2"},
+      {"x<<y->z-w.v", " _x@1 <<@1 y@1 ->@1 z@1 -@1 w@1 .@1 v@1"},
+      {"/* a \\\n b */ c \"s\" 'q'", " _c@2 _\"s\"@2 _'q'@2"},
+  };
+  for (const Case& c : cases) {
+    for (int lead : {62, 63, 64, 65}) {
+      std::string text, tokens;
+      for (int i = 0; i < lead; ++i) {
+        text += "t ";
+        tokens += i == 0 ? " t@1" : " _t@1";
+      }
+      text += c.tail;
+      tokens += c.tokens;
+      MemorySource whole(text);
+      TextInput in(whole);
+      EXPECT_EQ(lex_spaced(in), tokens) << c.tail << " " << lead;
+      testing::PieceSource piece(text, 5);
+      TextInput in_pieces(piece, 16);
+      EXPECT_EQ(lex_spaced(in_pieces), tokens) << c.tail << " " << lead;
+    }
+  }
+}
+
+// The lexer's warning comes while the token after the open comment is
+// asked for, not when a batch read ahead to it.
+TEST(Lexer, AWarningComesWithTheTokenItStandsBefore) {
+  struct Counting : Recorder {
+    int* calls;
+    std::vector<int> at;
+    void warning(const Warning& w) override {
+      at.push_back(*calls);
+      Recorder::warning(w);
+    }
+  };
+  for (int before : {1, 63, 64, 100}) {
+    std::string text;
+    for (int i = 0; i < before; ++i) text += "t ";
+    text += "/* open\n";
+    MemorySource src(text);
+    TextInput in(src);
+    int calls = 0;
+    Counting sink;
+    sink.calls = &calls;
+    Lexer lex(in, sink);
+    do {
+      ++calls;
+    } while (lex.next().kind != TokenKind::kEnd);
+    EXPECT_EQ(sink.at, std::vector<int>{before + 1}) << before;
+  }
+}
+
 TEST(Lexer, ACommentLeftOpenIsWarnedAtItsStart) {
   MemorySource src("a\n/* open\n\n");
   TextInput in(src);
