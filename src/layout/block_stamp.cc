@@ -68,7 +68,11 @@ void BlockStamp::compared(std::string_view union_name) {
     compared_.emplace_back(union_name);
     return;
   }
-  if (many_compared_.empty()) many_compared_.insert(compared_.begin(), compared_.end());
+  if (many_compared_.empty()) {
+    // From here on the names are only in the hash.
+    many_compared_.insert(compared_.begin(), compared_.end());
+    compared_.clear();
+  }
   many_compared_.emplace(union_name);
 }
 

@@ -108,8 +108,8 @@ class BlockStamp {
   std::vector<Line> lines_;
   std::string text_;
   // The union names, each once. Most blocks have a few, kept in a list;
-  // a block may have as many as the table has records, so from
-  // kFewNames on they are found by hash instead.
+  // a block may have as many as the table has records, so past kFewNames
+  // they all move to a hash and are found there instead.
   static constexpr size_t kFewNames = 16;
   struct NameHash {
     using is_transparent = void;
