@@ -225,6 +225,14 @@ inline uint8_t common_word_bit(std::string_view x) {
   return 0;
 }
 
+// "struct" or "union".
+inline bool is_tag_word(std::string_view x) {
+  namespace b = type_word_bytes;
+  const char* p = x.data();
+  if (x.size() == 5) return b::load4(p) == b::of("unio", 4) && p[4] == 'n';
+  return x.size() == 6 && b::load4(p) == b::of("stru", 4) && p[4] == 'c' && p[5] == 't';
+}
+
 // What the specifiers of a declaration give each of its declarators.
 struct Declared {
   TypeRef type;
@@ -261,7 +269,7 @@ struct ExprState {
 // Appends a member. The vectors of each depth are reused from one body to
 // the next, so there is mostly room: the copy is made here, without the
 // call of the growing path.
-inline void append_member(std::vector<Member>& v, const Member& m) {
+[[gnu::always_inline]] inline void append_member(std::vector<Member>& v, const Member& m) {
   if (v.size() < v.capacity()) [[likely]] {
     v.emplace_back(m);
   } else {
@@ -323,7 +331,7 @@ class Parser {
   // The current token, and the move to the next one (directives read on
   // the way).
   const Token& tok() const { return *tok_; }
-  void advance() {
+  [[gnu::always_inline]] void advance() {
     if (!stop_) {
       const Token& t = lex_.next();
       if (t.kind < TokenKind::kDefine) [[likely]] {
@@ -353,7 +361,12 @@ class Parser {
   // parse_member() once its name (if any) is read and no ";" follows it or
   // its width (`width_read`): the rest of the declarator and the
   // declarators after it.
-  [[gnu::noinline]] void member_tail(const Declared& d, Member& m, bool width_read);
+  // `body_pending`: the body of its type was read in its specifiers and no
+  // declarator has taken it yet.
+  [[gnu::noinline]] void member_tail(const Declared& d, Member& m, bool width_read,
+                                     bool body_pending);
+  // parse_member() for a declaration that starts with "struct" or "union".
+  void tag_member(int32_t first_line);
   // Where the declarations of the innermost open body (or at file scope)
   // keep their members.
   std::vector<Member>& members_out() {
@@ -1267,7 +1280,7 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
     NameRef tag;
     std::string_view tag_text;  // stays valid: the arena's bytes never move
     if (c.cur().kind == TokenKind::kIdentifier) {
-      tag = names_.intern(c.cur().text);
+      tag = intern_rare(c.cur().text);
       tag_text = names_.text(tag);
       c.next();
     }
@@ -1490,7 +1503,7 @@ inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bo
     keep = false;
   }
   if (tok_->kind == TokenKind::kIdentifier) {
-    m.name = names_.intern(tok_->text);
+    m.name = intern_rare(tok_->text);
     m.line = tok_->line;
     advance();
   }
@@ -1717,7 +1730,11 @@ void Parser::parse_member() {
     advance();
   }
   if (words == 0) {  // no token read yet
-    parse_declaration();
+    if (is_tag_word(tok_->text)) {
+      tag_member(first_line);
+    } else {
+      parse_declaration();
+    }
     return;
   }
   const Token& t = *tok_;
@@ -1747,7 +1764,7 @@ void Parser::parse_member() {
   const bool width = tok_->is(':');
   if (width && !read_width(d, m)) return;
   if (!tok_->is(';') || stop_) [[unlikely]] {
-    member_tail(d, m, width);
+    member_tail(d, m, width, false);
     return;
   }
   if (!count(member_count_, m.line, TableKind::kMembers)) return;
@@ -1765,7 +1782,39 @@ void Parser::more_specifiers(int32_t first_line, uint8_t words, uint8_t longs) {
   declaration_after_specifiers(first_line, s);
 }
 
-void Parser::member_tail(const Declared& d, Member& m, bool width_read) {
+// A member whose type is a struct or union: mostly "union {" ... "} NAME;".
+void Parser::tag_member(int32_t first_line) {
+  Specifiers s(kinds_[static_cast<size_t>(depth_)]);
+  StreamCursor c{*this};
+  parse_tag_specifier(c, s);
+  if (stop_) return;
+  const Token& t = *tok_;
+  if (t.kind != TokenKind::kIdentifier || (kTypeWordStarts[static_cast<unsigned char>(t.text[0])] &&
+                                           find_type_word_in_table(t.text) != nullptr))
+      [[unlikely]] {
+    // More specifiers, or no name.
+    parse_specifiers(c, s);
+    declaration_after_specifiers(first_line, s);
+    return;
+  }
+  const Declared d = resolve(s);
+  Member m;
+  m.type = d.type;
+  m.line = t.line;
+  m.name = names_.intern(t.text);
+  advance();
+  if (!tok_->is(';') || stop_) [[unlikely]] {
+    member_tail(d, m, false, s.defines_body);
+    return;
+  }
+  // A body was counted when it opened.
+  if (!s.defines_body && !count(member_count_, m.line, TableKind::kMembers)) return;
+  m.defines_body = s.defines_body;
+  append_member(*out_, m);
+  advance();
+}
+
+void Parser::member_tail(const Declared& d, Member& m, bool width_read, bool body_pending) {
   Outcome outcome = kKeep;
   if (width_read) {
     if (tok_->is('=')) skip_initializer();
@@ -1776,7 +1825,9 @@ void Parser::member_tail(const Declared& d, Member& m, bool width_read) {
   }
   std::vector<Member>& out = *out_;
   if (outcome == kKeep) {
-    if (!count(member_count_, m.line, TableKind::kMembers)) return;
+    if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
+    m.defines_body = body_pending;
+    body_pending = false;
     append_member(out, m);
   }
   if (tok_->is(';')) {
@@ -1785,7 +1836,7 @@ void Parser::member_tail(const Declared& d, Member& m, bool width_read) {
   }
   if (tok_->is(',')) {
     advance();
-    declarators(d, false, false, out);
+    declarators(d, body_pending, false, out);
     return;
   }
   if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
