@@ -448,6 +448,7 @@ class Parser {
   std::string_view keep_text(std::string_view text);
   std::string_view keep_long_text(std::string_view text);
   bool usual_placement(Operand& r);
+  bool sum_operand(const Token& t, bool first, uint32_t& value) const;
   void parse_directive(const Token& t);
 
   // A name stored where it is seldom stored (a definition's, an unknown
@@ -779,16 +780,29 @@ void Parser::parse_define(int32_t line) {
 bool Parser::usual_placement(Operand& r) {
   const Token* t = body_.data();
   const size_t n = body_.size() - 1;  // without the end token
-  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 4].is('*') ||
-      !t[n - 3].is(')') || t[n - 2].kind != TokenKind::kNumber || !t[n - 1].is(')')) {
+  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 1].is(')')) {
     return false;
   }
+  // The address: a number, or "(A + B)" of numbers and values defined
+  // before (the base of a unit and an offset); `star` is the cast's "*".
   uint32_t value = 0;
-  bool too_large = false;
-  if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  size_t star = n - 4;
+  if (t[n - 2].kind == TokenKind::kNumber) {
+    bool too_large = false;
+    if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  } else {
+    star = n - 8;
+    uint32_t a = 0, b = 0;
+    if (n < 13 || !t[n - 2].is(')') || !t[n - 4].is('+') || !t[n - 6].is('(') ||
+        !sum_operand(t[n - 5], true, a) || !sum_operand(t[n - 3], false, b)) {
+      return false;
+    }
+    value = a + b;
+  }
+  if (!t[star].is('*') || !t[star + 1].is(')')) return false;
   // The words of the cast, t[3] up to the "*": the tag's word after the
   // qualifiers, then the tag and qualifiers.
-  const size_t words_end = n - 4;
+  const size_t words_end = star;
   size_t tag_at = 0;
   bool other_family = false;
   for (size_t k = 3; k < words_end; ++k) {
@@ -825,6 +839,23 @@ bool Parser::usual_placement(Operand& r) {
   } else {
     r.type.word = intern_rare(t[tag_at].text);
   }
+  return true;
+}
+
+// An operand of the sum in a placement's address, read as the expression
+// reader reads it, without a note or a warning: a number that fits in 32
+// bits, or a value defined before. `first`: it follows the "(", where the
+// expression reader would take a type word or a typedef name for a cast.
+bool Parser::sum_operand(const Token& t, bool first, uint32_t& value) const {
+  if (t.kind == TokenKind::kNumber) {
+    bool too_large = false;
+    return integer_constant(t.text, value, too_large) && !too_large;
+  }
+  if (t.kind != TokenKind::kIdentifier) return false;
+  if (first && find_type_word(t.text) != nullptr) return false;
+  const auto it = values_.find(t.text);
+  if (it == values_.end()) return false;
+  value = it->second;
   return true;
 }
 

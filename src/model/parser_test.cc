@@ -398,6 +398,18 @@ TEST(Parser, PlacementsInTheUsualFormAndNextToIt) {
       {"#define P (*(volatile struct *)0x10)\n#define Q (*(volatile struct a b *)0x20)\n"
        "#define R (*(typedef struct a *)0x30)",
        "P@0x10:struct ?**", "P1:structの後にタグか「{」があるべきところに「*」があります"},
+      // A sum of two numbers or values in the address; other operators,
+      // unknown names and type words next to it.
+      {"#define B 0x100\n#define P (*(volatile struct a *)(0x10+0x2))\n"
+       "#define Q (*(volatile struct a *)(B + 4))\n#define R (*(volatile struct a *)(4 + B))\n"
+       "#define S (*(volatile struct a *)(NOPE + 4))\n"
+       "#define T (*(volatile struct a *)(0x123456789 + 1))\n"
+       "#define U (*(volatile struct a *)(B - 4))\n#define V (*(volatile struct a *)(char + 4))\n"
+       "#define W (*(volatile struct a *)(B + char))",
+       "B=0x100 | P@0x12:struct a?** | Q@0x104:struct a?** | R@0x104:struct a?** | "
+       "S@?:struct a?** | T@0x2345678a:struct a?** | U@0xfc:struct a?** | V@?:struct a?** | "
+       "W@?:struct a?**",
+       "W5:16:S W6:4:0x123456789 W8:17:V W9:16:W"},
   };
   check_all(cases);
 }
