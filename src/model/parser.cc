@@ -358,11 +358,10 @@ class Parser {
   // parse_member() once its words are read and another specifier, or
   // neither a name nor a width, follows them.
   [[gnu::noinline]] void more_specifiers(int32_t first_line, uint8_t words, uint8_t longs);
-  // parse_member() once its name (if any) is read and no ";" follows it or
-  // its width (`width_read`): the rest of the declarator and the
-  // declarators after it.
-  // `body_pending`: the body of its type was read in its specifiers and no
-  // declarator has taken it yet.
+  // parse_member() and tag_member() once the name (if any) is read and no
+  // ";" follows it or its width (`width_read`): the rest of the declarator
+  // and the declarators after it. `body_pending`: the body of its type was
+  // read in its specifiers and no declarator has taken it yet.
   [[gnu::noinline]] void member_tail(const Declared& d, Member& m, bool width_read,
                                      bool body_pending);
   // parse_member() for a declaration that starts with "struct" or "union".
@@ -451,8 +450,9 @@ class Parser {
   bool sum_operand(const Token& t, bool first, uint32_t& value) const;
   void parse_directive(const Token& t);
 
-  // A name stored where it is seldom stored (a definition's, an unknown
-  // word's): a call, so that the common places keep the store inline.
+  // A name stored where names are seldom stored (a definition's, an unknown
+  // word's, a tag's, one read on the general path of a declarator): a call,
+  // so that the common member's store stays inline.
   [[gnu::noinline]] NameRef intern_rare(std::string_view s) { return names_.intern(s); }
 
   // --- reports
@@ -774,7 +774,8 @@ void Parser::parse_define(int32_t line) {
 
 // The usual form of a placement, "(*(volatile struct st_a __evenaccess
 // *)0x1234)": qualifiers, a tag and qualifiers in a cast to one pointer, of
-// a number that fits in 32 bits. Read here with the result the expression
+// a number that fits in 32 bits or of the sum of two in parentheses
+// ("(0x00120000+0x2100)", "(BASE+0x10)"). Read here with the result the expression
 // reader gives it, and the same notes on the way; false, with nothing done,
 // for any other body (which the expression reader then reads).
 bool Parser::usual_placement(Operand& r) {
