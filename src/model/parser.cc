@@ -205,6 +205,34 @@ struct Specifiers {
   bool has_tag() const { return (kinds & kKindTag) != 0; }
 };
 
+// The kWord* bit of "unsigned", "char", "short" or "long", the words most
+// declarations begin with, told by one or two comparisons of their bytes;
+// 0 for any other word.
+inline uint8_t common_word_bit(std::string_view x) {
+  namespace b = type_word_bytes;
+  const char* p = x.data();
+  if (x.size() == 8) {
+    return b::load8(p) == b::of("unsigned", 8) ? Specifiers::kWordUnsigned : 0;
+  }
+  if (x.size() == 4) {
+    const uint32_t v = b::load4(p);
+    if (v == b::of("char", 4)) return Specifiers::kWordChar;
+    return v == b::of("long", 4) ? Specifiers::kWordLong : 0;
+  }
+  if (x.size() == 5 && b::load4(p) == b::of("shor", 4) && p[4] == 't') {
+    return Specifiers::kWordShort;
+  }
+  return 0;
+}
+
+// "struct" or "union".
+inline bool is_tag_word(std::string_view x) {
+  namespace b = type_word_bytes;
+  const char* p = x.data();
+  if (x.size() == 5) return b::load4(p) == b::of("unio", 4) && p[4] == 'n';
+  return x.size() == 6 && b::load4(p) == b::of("stru", 4) && p[4] == 'c' && p[5] == 't';
+}
+
 // What the specifiers of a declaration give each of its declarators.
 struct Declared {
   TypeRef type;
@@ -241,7 +269,7 @@ struct ExprState {
 // Appends a member. The vectors of each depth are reused from one body to
 // the next, so there is mostly room: the copy is made here, without the
 // call of the growing path.
-inline void append_member(std::vector<Member>& v, const Member& m) {
+[[gnu::always_inline]] inline void append_member(std::vector<Member>& v, const Member& m) {
   if (v.size() < v.capacity()) [[likely]] {
     v.emplace_back(m);
   } else {
@@ -303,7 +331,7 @@ class Parser {
   // The current token, and the move to the next one (directives read on
   // the way).
   const Token& tok() const { return *tok_; }
-  void advance() {
+  [[gnu::always_inline]] void advance() {
     if (!stop_) {
       const Token& t = lex_.next();
       if (t.kind < TokenKind::kDefine) [[likely]] {
@@ -318,6 +346,26 @@ class Parser {
  private:
   // --- declarations
   void parse_declaration();
+  // The same once its specifiers `s` are read, from a declaration that
+  // starts on `first_line`.
+  void declaration_after_specifiers(int32_t first_line, Specifiers& s);
+  // The declarators of a declaration from the first one on (or, with
+  // `plain_name` false, from one after a ","), into `out`.
+  void declarators(const Declared& d, bool body_pending, bool plain_name, std::vector<Member>& out);
+  // A declaration in a body, from its first word: the common member read on
+  // a path of its own, any other declaration by parse_declaration().
+  void parse_member();
+  // parse_member() once its words are read and another specifier, or
+  // neither a name nor a width, follows them.
+  [[gnu::noinline]] void more_specifiers(int32_t first_line, uint8_t words, uint8_t longs);
+  // parse_member() and tag_member() once the name (if any) is read and no
+  // ";" follows it or its width (`width_read`): the rest of the declarator
+  // and the declarators after it. `body_pending`: the body of its type was
+  // read in its specifiers and no declarator has taken it yet.
+  [[gnu::noinline]] void member_tail(const Declared& d, Member& m, bool width_read,
+                                     bool body_pending);
+  // parse_member() for a declaration that starts with "struct" or "union".
+  void tag_member(int32_t first_line);
   // Where the declarations of the innermost open body (or at file scope)
   // keep their members.
   std::vector<Member>& members_out() {
@@ -339,6 +387,9 @@ class Parser {
   // an identifier at the start is known to be no type word (the specifiers
   // stopped at it).
   Outcome parse_declarator(const Declared& d, Member& m, bool plain_name);
+  // The rest of a declarator once its name (if any) is read: `keep` and
+  // the "*"s it declared so far.
+  Outcome declarator_rest(const Declared& d, Member& m, bool keep, int declared_pointers);
   // The parts of a declarator that the common member leaves out, each false
   // when a problem ended the declaration.
   bool read_dimensions(Member& m);
@@ -396,7 +447,13 @@ class Parser {
   std::string_view keep_text(std::string_view text);
   std::string_view keep_long_text(std::string_view text);
   bool usual_placement(Operand& r);
+  bool sum_operand(const Token& t, bool first, uint32_t& value) const;
   void parse_directive(const Token& t);
+
+  // A name stored where names are seldom stored (a definition's, an unknown
+  // word's, a tag's, one read on the general path of a declarator): a call,
+  // so that the common member's store stays inline.
+  [[gnu::noinline]] NameRef intern_rare(std::string_view s) { return names_.intern(s); }
 
   // --- reports
   bool problem(int32_t line, std::string reason, ProblemKind kind = ProblemKind::kSyntax);
@@ -698,14 +755,14 @@ void Parser::parse_define(int32_t line) {
     // unknown name), so that no input makes them exhaust memory.
     if (macro_count_ >= kTableCapacity) return;
     ++macro_count_;
-    const NameRef stored = names_.intern(name);
+    const NameRef stored = intern_rare(name);
     values_.insert_or_assign(names_.text(stored), r.value);
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
     d_.macros.push_back({stored, r.value, line});
     return;
   }
   if (!count(address_count_, line, TableKind::kAddresses)) return;
-  p.name = names_.intern(name);
+  p.name = intern_rare(name);
   p.line = line;
   const std::string_view stored = names_.text(p.name);
   auto [first, fresh] = placement_lines_.try_emplace(stored, line);
@@ -717,22 +774,36 @@ void Parser::parse_define(int32_t line) {
 
 // The usual form of a placement, "(*(volatile struct st_a __evenaccess
 // *)0x1234)": qualifiers, a tag and qualifiers in a cast to one pointer, of
-// a number that fits in 32 bits. Read here with the result the expression
+// a number that fits in 32 bits or of the sum of two in parentheses
+// ("(0x00120000+0x2100)", "(BASE+0x10)"). Read here with the result the expression
 // reader gives it, and the same notes on the way; false, with nothing done,
 // for any other body (which the expression reader then reads).
 bool Parser::usual_placement(Operand& r) {
   const Token* t = body_.data();
   const size_t n = body_.size() - 1;  // without the end token
-  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 4].is('*') ||
-      !t[n - 3].is(')') || t[n - 2].kind != TokenKind::kNumber || !t[n - 1].is(')')) {
+  if (n < 9 || !t[0].is('(') || !t[1].is('*') || !t[2].is('(') || !t[n - 1].is(')')) {
     return false;
   }
+  // The address: a number, or "(A + B)" of numbers and values defined
+  // before (the base of a unit and an offset); `star` is the cast's "*".
   uint32_t value = 0;
-  bool too_large = false;
-  if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  size_t star = n - 4;
+  if (t[n - 2].kind == TokenKind::kNumber) {
+    bool too_large = false;
+    if (!integer_constant(t[n - 2].text, value, too_large) || too_large) return false;
+  } else {
+    star = n - 8;
+    uint32_t a = 0, b = 0;
+    if (n < 13 || !t[n - 2].is(')') || !t[n - 4].is('+') || !t[n - 6].is('(') ||
+        !sum_operand(t[n - 5], true, a) || !sum_operand(t[n - 3], false, b)) {
+      return false;
+    }
+    value = a + b;
+  }
+  if (!t[star].is('*') || !t[star + 1].is(')')) return false;
   // The words of the cast, t[3] up to the "*": the tag's word after the
   // qualifiers, then the tag and qualifiers.
-  const size_t words_end = n - 4;
+  const size_t words_end = star;
   size_t tag_at = 0;
   bool other_family = false;
   for (size_t k = 3; k < words_end; ++k) {
@@ -767,8 +838,25 @@ bool Parser::usual_placement(Operand& r) {
     r.type.aggregate = it->second;
     r.type.word = d_.aggregates[static_cast<size_t>(it->second)].tag;
   } else {
-    r.type.word = names_.intern(t[tag_at].text);
+    r.type.word = intern_rare(t[tag_at].text);
   }
+  return true;
+}
+
+// An operand of the sum in a placement's address, read as the expression
+// reader reads it, without a note or a warning: a number that fits in 32
+// bits, or a value defined before. `first`: it follows the "(", where the
+// expression reader would take a type word or a typedef name for a cast.
+bool Parser::sum_operand(const Token& t, bool first, uint32_t& value) const {
+  if (t.kind == TokenKind::kNumber) {
+    bool too_large = false;
+    return integer_constant(t.text, value, too_large) && !too_large;
+  }
+  if (t.kind != TokenKind::kIdentifier) return false;
+  if (first && find_type_word(t.text) != nullptr) return false;
+  const auto it = values_.find(t.text);
+  if (it == values_.end()) return false;
+  value = it->second;
   return true;
 }
 
@@ -1107,7 +1195,6 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
   // A stop while moving on ends the tokens; only a body or an enum read
   // here can stop the run at a token that goes on.
   if (stop_) return;
-  namespace b = type_word_bytes;
   for (;;) {
     const Token& t = c.cur();
     if (t.kind != TokenKind::kIdentifier) return;
@@ -1116,17 +1203,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
     if (!x.empty() && kTypeWordStarts[static_cast<unsigned char>(x[0])]) {
       // The words most declarations begin with set their bit here, without
       // a look-up of their entry.
-      const char* p = x.data();
-      uint8_t word = 0;
-      if (x.size() == 8) {
-        if (b::load8(p) == b::of("unsigned", 8)) word = Specifiers::kWordUnsigned;
-      } else if (x.size() == 4) {
-        const uint32_t v = b::load4(p);
-        if (v == b::of("char", 4)) word = Specifiers::kWordChar;
-        if (v == b::of("long", 4)) word = Specifiers::kWordLong;
-      } else if (x.size() == 5) {
-        if (b::load4(p) == b::of("shor", 4) && p[4] == 't') word = Specifiers::kWordShort;
-      }
+      const uint8_t word = common_word_bit(x);
       if (word != 0) {
         s.words |= word;
         if (word == Specifiers::kWordLong && s.longs < 2) ++s.longs;
@@ -1144,7 +1221,7 @@ void Parser::parse_specifiers(C& c, Specifiers& s, bool in_cast) {
         s.kind.typedef_index = it->second;
       } else {
         s.kinds |= Specifiers::kKindUnknown;
-        s.kind.unknown = names_.intern(t.text);
+        s.kind.unknown = intern_rare(t.text);
         if (!in_cast) unknown_type_word(t.line, t.text);
       }
       s.typed = true;
@@ -1228,14 +1305,14 @@ void Parser::parse_tag_specifier(C& c, Specifiers& s) {
       k.tag_aggregate = it->second;
       k.tag = d_.aggregates[static_cast<size_t>(it->second)].tag;
     } else {
-      k.tag = names_.intern(c.cur().text);
+      k.tag = intern_rare(c.cur().text);
     }
     c.next();
   } else {
     NameRef tag;
     std::string_view tag_text;  // stays valid: the arena's bytes never move
     if (c.cur().kind == TokenKind::kIdentifier) {
-      tag = names_.intern(c.cur().text);
+      tag = intern_rare(c.cur().text);
       tag_text = names_.text(tag);
       c.next();
     }
@@ -1312,21 +1389,23 @@ int32_t Parser::parse_body(bool is_union, NameRef tag, int32_t line) {
   int32_t end_line = tok_->line;
   while (!stop_) {
     // Mostly a declaration, which starts with a word.
-    if (tok_->kind != TokenKind::kIdentifier) {
-      if (tok_->is('}')) {
-        closed = true;
-        end_line = tok_->line;
-        advance();
-        break;
-      }
-      if (tok_->kind == TokenKind::kEnd) {
-        end_line = tok_->line;
-        break;
-      }
-      if (tok_->is(';')) {
-        advance();
-        continue;
-      }
+    if (tok_->kind == TokenKind::kIdentifier) [[likely]] {
+      parse_member();
+      continue;
+    }
+    if (tok_->is('}')) {
+      closed = true;
+      end_line = tok_->line;
+      advance();
+      break;
+    }
+    if (tok_->kind == TokenKind::kEnd) {
+      end_line = tok_->line;
+      break;
+    }
+    if (tok_->is(';')) {
+      advance();
+      continue;
     }
     parse_declaration();
   }
@@ -1456,10 +1535,15 @@ inline Parser::Outcome Parser::parse_declarator(const Declared& d, Member& m, bo
     keep = false;
   }
   if (tok_->kind == TokenKind::kIdentifier) {
-    m.name = names_.intern(tok_->text);
+    m.name = intern_rare(tok_->text);
     m.line = tok_->line;
     advance();
   }
+  return declarator_rest(d, m, keep, declared_pointers);
+}
+
+inline Parser::Outcome Parser::declarator_rest(const Declared& d, Member& m, bool keep,
+                                               int declared_pointers) {
   while (tok_->is('(')) [[unlikely]] {  // a function
       skip_balanced('(', ')');
       keep = false;
@@ -1524,7 +1608,7 @@ void Parser::add_typedef_dimensions(const Declared& d, Member& m) {
 }
 
 // ":" constant-expression, from the ":".
-bool Parser::read_width(const Declared& d, Member& m) {
+inline bool Parser::read_width(const Declared& d, Member& m) {
   const int32_t line = tok_->line;
   advance();
   int32_t w = 0;
@@ -1591,6 +1675,10 @@ void Parser::parse_declaration() {
   Specifiers s(kinds_[static_cast<size_t>(depth_)]);
   StreamCursor c{*this};
   parse_specifiers(c, s);
+  declaration_after_specifiers(first_line, s);
+}
+
+void Parser::declaration_after_specifiers(int32_t first_line, Specifiers& s) {
   if (stop_) return;
   // Chosen once the specifiers are read: a body among them sets aside the
   // members read before it.
@@ -1618,9 +1706,12 @@ void Parser::parse_declaration() {
     return;
   }
 
-  bool body_pending = s.defines_body;
   // The specifiers stop at an identifier only when it is no type word.
-  bool plain_name = true;
+  declarators(d, s.defines_body, true, out);
+}
+
+void Parser::declarators(const Declared& d, bool body_pending, bool plain_name,
+                         std::vector<Member>& out) {
   for (;;) {
     Member m;
     const Outcome outcome = parse_declarator(d, m, plain_name);
@@ -1652,6 +1743,136 @@ void Parser::parse_declaration() {
     no_separator(m.name);
     return;
   }
+}
+
+// The common member of a body, "unsigned char NAME;" or "unsigned short
+// NAME:3;": the type words that most declarations are made of, then a name,
+// then ";" or a width. Read here without the specifiers' state, resolving
+// them or the declarator's tests for the forms it does not have; from the
+// first token that takes another form on, the general path reads the rest
+// with what was read so far, as it would have read it.
+void Parser::parse_member() {
+  const int32_t first_line = tok_->line;
+  uint8_t words = 0, longs = 0;
+  while (tok_->kind == TokenKind::kIdentifier) {
+    const uint8_t w = common_word_bit(tok_->text);
+    if (w == 0) break;
+    words |= w;
+    if (w == Specifiers::kWordLong && longs < 2) ++longs;
+    advance();
+  }
+  if (words == 0) {  // no token read yet
+    if (is_tag_word(tok_->text)) {
+      tag_member(first_line);
+    } else {
+      parse_declaration();
+    }
+    return;
+  }
+  const Token& t = *tok_;
+  // A name, or the ":" of a bit field without one.
+  const bool named = t.kind == TokenKind::kIdentifier;
+  if (named ? kTypeWordStarts[static_cast<unsigned char>(t.text[0])] &&
+                  find_type_word_in_table(t.text) != nullptr
+            : !t.is(':')) [[unlikely]] {
+    more_specifiers(first_line, words, longs);
+    return;
+  }
+  // The type as resolve() makes it of these words alone.
+  Declared d;
+  d.type.is_unsigned = (words & Specifiers::kWordUnsigned) != 0;
+  d.type.base = (words & Specifiers::kWordChar)    ? BaseType::kChar
+                : (words & Specifiers::kWordShort) ? BaseType::kShort
+                : longs >= 2                       ? BaseType::kLongLong
+                : longs == 1                       ? BaseType::kLong
+                                                   : BaseType::kInt;
+  Member m;
+  m.type = d.type;
+  m.line = t.line;
+  if (named) {
+    m.name = names_.intern(t.text);
+    advance();
+  }
+  const bool width = tok_->is(':');
+  if (width && !read_width(d, m)) return;
+  if (!tok_->is(';') || stop_) [[unlikely]] {
+    member_tail(d, m, width, false);
+    return;
+  }
+  if (!count(member_count_, m.line, TableKind::kMembers)) return;
+  append_member(*out_, m);
+  advance();  // in a body the ";" is always passed
+}
+
+void Parser::more_specifiers(int32_t first_line, uint8_t words, uint8_t longs) {
+  Specifiers s(kinds_[static_cast<size_t>(depth_)]);
+  s.words = words;
+  s.longs = longs;
+  s.typed = true;
+  StreamCursor c{*this};
+  parse_specifiers(c, s);
+  declaration_after_specifiers(first_line, s);
+}
+
+// A member whose type is a struct or union: mostly "union {" ... "} NAME;".
+void Parser::tag_member(int32_t first_line) {
+  Specifiers s(kinds_[static_cast<size_t>(depth_)]);
+  StreamCursor c{*this};
+  parse_tag_specifier(c, s);
+  if (stop_) return;
+  const Token& t = *tok_;
+  if (t.kind != TokenKind::kIdentifier || (kTypeWordStarts[static_cast<unsigned char>(t.text[0])] &&
+                                           find_type_word_in_table(t.text) != nullptr))
+      [[unlikely]] {
+    // More specifiers, or no name.
+    parse_specifiers(c, s);
+    declaration_after_specifiers(first_line, s);
+    return;
+  }
+  const Declared d = resolve(s);
+  Member m;
+  m.type = d.type;
+  m.line = t.line;
+  m.name = names_.intern(t.text);
+  advance();
+  if (!tok_->is(';') || stop_) [[unlikely]] {
+    member_tail(d, m, false, s.defines_body);
+    return;
+  }
+  // A body was counted when it opened.
+  if (!s.defines_body && !count(member_count_, m.line, TableKind::kMembers)) return;
+  m.defines_body = s.defines_body;
+  append_member(*out_, m);
+  advance();
+}
+
+void Parser::member_tail(const Declared& d, Member& m, bool width_read, bool body_pending) {
+  Outcome outcome = kKeep;
+  if (width_read) {
+    if (tok_->is('=')) skip_initializer();
+    if (stop_) return;
+  } else {
+    outcome = declarator_rest(d, m, true, 0);
+    if (outcome == kAbandon) return;
+  }
+  std::vector<Member>& out = *out_;
+  if (outcome == kKeep) {
+    if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
+    m.defines_body = body_pending;
+    body_pending = false;
+    append_member(out, m);
+  }
+  if (tok_->is(';')) {
+    advance();
+    return;
+  }
+  if (tok_->is(',')) {
+    advance();
+    declarators(d, body_pending, false, out);
+    return;
+  }
+  if (tok_->is('}') || tok_->kind == TokenKind::kEnd) return;
+  no_separator(m.name);
 }
 
 // A typedef's declarator: false when the table is full.

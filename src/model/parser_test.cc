@@ -276,6 +276,44 @@ TEST(Parser, DeclarationsThatCRejectsAreReported) {
   check_all(cases);
 }
 
+// A member of a body is read on a direct path while it has the common form
+// (the words unsigned, char, short, long, then a name or ":", then ";" or a
+// width; or a body, a name and ";"). Whatever else follows hands the rest to
+// the general path, which must read it as if it had read all of it.
+TEST(Parser, MembersThatLeaveTheCommonFormPartWay) {
+  const Case cases[] = {
+      // Other specifiers after the common words.
+      {"struct s { unsigned volatile char A; unsigned const B:3; long unsigned long C;"
+       " short unsigned int D; char __evenaccess E; };",
+       "struct s{uchar A uint B:3 ullong C ushort D char E} ", "W1:10:__evenaccess"},
+      // More declarators, initializers and functions after a name or a width.
+      {"struct s { unsigned char A:2, B, :3, C[2]; unsigned short D = 1, E:4 = 2, *F;"
+       " unsigned char G(void), H; long I[2]:3; };",
+       "struct s{uchar A:2 uchar B uchar :3 uchar C[2] ushort D ushort E:4 ushort *F uchar H "
+       "long I[2]} ",
+       "P1:配列「I」はビットフィールドにできません"},
+      // A body with several declarators, a pointer, none, or a tag used again.
+      {"struct s { union { char X; } A, B[2]; struct { char Y; } *P, Q; union { char Z; };"
+       " struct t R; struct t; union { char W; } volatile V; };",
+       "struct s{union {char X} A union  B[2] struct {char Y} *P struct  Q union {char Z}  "
+       "struct t? R struct t?  union {char W} V} "},
+      // No ";" before the "}" or the end, a stray ";".
+      {"struct s { unsigned char A }; struct t { unsigned char :3 }; struct u { ; char B;;"
+       " union { char C; } D }; struct v { unsigned char E",
+       "struct s{uchar A}  | struct t{uchar :3}  | struct u{char B union {char C} D}  | "
+       "struct v{uchar E... ",
+       "W1:5:struct"},
+      {"struct s {\n unsigned char A B;\n union { char X; } C D;\n unsigned char E:2 F;\n"
+       " unsigned char ;\n unsigned * ;\n unsigned char G:99;\n struct { char H; } (I);\n"
+       " char J; };",
+       "struct s{uchar A union {char X} C uchar E:2 uint * uchar G:99 char J} ",
+       "P2:名前「A」の後に、二つ目の名前「B」があります "
+       "P3:名前「C」の後に、二つ目の名前「D」があります "
+       "P4:名前「E」の後に、二つ目の名前「F」があります W7:2:G"},
+  };
+  check_all(cases);
+}
+
 // Widths at the edges of what is taken, and dimensions after one that was
 // refused or that a typedef adds.
 TEST(Parser, WidthsAndDimensionsAtTheirEdges) {
@@ -360,6 +398,18 @@ TEST(Parser, PlacementsInTheUsualFormAndNextToIt) {
       {"#define P (*(volatile struct *)0x10)\n#define Q (*(volatile struct a b *)0x20)\n"
        "#define R (*(typedef struct a *)0x30)",
        "P@0x10:struct ?**", "P1:structの後にタグか「{」があるべきところに「*」があります"},
+      // A sum of two numbers or values in the address; other operators,
+      // unknown names and type words next to it.
+      {"#define B 0x100\n#define P (*(volatile struct a *)(0x10+0x2))\n"
+       "#define Q (*(volatile struct a *)(B + 4))\n#define R (*(volatile struct a *)(4 + B))\n"
+       "#define S (*(volatile struct a *)(NOPE + 4))\n"
+       "#define T (*(volatile struct a *)(0x123456789 + 1))\n"
+       "#define U (*(volatile struct a *)(B - 4))\n#define V (*(volatile struct a *)(char + 4))\n"
+       "#define W (*(volatile struct a *)(B + char))",
+       "B=0x100 | P@0x12:struct a?** | Q@0x104:struct a?** | R@0x104:struct a?** | "
+       "S@?:struct a?** | T@0x2345678a:struct a?** | U@0xfc:struct a?** | V@?:struct a?** | "
+       "W@?:struct a?**",
+       "W5:16:S W6:4:0x123456789 W8:17:V W9:16:W"},
   };
   check_all(cases);
 }
