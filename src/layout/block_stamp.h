@@ -53,7 +53,28 @@ class BlockStamp {
   void start(uint32_t base);
   // A line of the block. `tail_stays`: the tail's text lives as long as
   // the tables (a member's own name), so it is not copied.
-  void add(const RegisterLine& line, HeadFrom head, bool tail_stays);
+  void add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
+    if (!usable_) return;
+    // Filled in place: a line built aside and copied in is read back in wide
+    // pieces right after its fields were written one by one, which stalls.
+    Line& k = lines_.emplace_back();
+    k.tail = l.name.tail.data();
+    k.offset = l.address - base_;
+    k.mask = l.mask;
+    k.source_line = l.source_line;
+    k.tail_size = static_cast<uint32_t>(l.name.tail.size());
+    k.width = l.width;
+    k.form = l.form;
+    k.kind = l.kind;
+    k.head = head;
+    k.joined = l.name.joined;
+    // Most lines (bit fields, a definition's own registers) have no element
+    // prefix, head text or index, and a tail that stays.
+    if (!tail_stays || !l.name.element_prefix.empty() || l.name.index >= 0 ||
+        (head == HeadFrom::kText && !l.name.head.empty())) {
+      add_extra(k, l, head, tail_stays);
+    }
+  }
   // The walk read the state the block started from before it set it: the
   // lines stand only for a block that starts from the same.
   void reads_entry_toggle(bool pair_toggle);
@@ -77,25 +98,31 @@ class BlockStamp {
   const Edge& exit() const { return exit_; }
 
  private:
+  // A kept line in 32 bytes; what few lines have is in an Extra of its own.
   struct Line {
-    uint32_t offset;  // from the base
+    const char* tail;  // when it stays
+    uint32_t offset;   // from the base
     uint32_t mask;
-    int32_t width;
     int32_t source_line;
-    int64_t index;
-    uint32_t prefix_pos, prefix_size;
-    uint32_t head_pos, head_size;
-    uint32_t tail_pos, tail_size;  // tail_pos: when copied
-    const char* tail;              // when not
+    uint32_t tail_size;
+    int32_t width;
     LineForm form;
     LineKind kind;
     HeadFrom head;
-    bool joined;
+    bool joined : 1;
+    bool extra : 1;  // the next of extras_ belongs to it
   };
+  static_assert(sizeof(Line) <= 32);
+  // Positions in text_.
+  struct Extra {
+    static constexpr uint32_t kTailStays = 0xffffffffu;
+    uint32_t prefix_pos, prefix_size;
+    uint32_t head_pos, head_size;
+    uint32_t tail_pos;  // kTailStays: Line::tail
+    int64_t index;
+  };
+  void add_extra(Line& k, const RegisterLine& l, HeadFrom head, bool tail_stays);
   uint32_t keep(std::string_view s);
-  std::string_view text(uint32_t pos, uint32_t size) const {
-    return std::string_view(text_).substr(pos, size);
-  }
 
   uint32_t base_ = 0;
   bool usable_ = false;
@@ -106,6 +133,7 @@ class BlockStamp {
   std::string entry_view_;
   Edge exit_;
   std::vector<Line> lines_;
+  std::vector<Extra> extras_;
   std::string text_;
   // The union names, each once. Most blocks have a few, kept in a list;
   // a block may have as many as the table has records, so past kFewNames

@@ -153,7 +153,8 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
   // making lines that go nowhere.
   int32_t r = first;
   for (; r >= 0 && r < t.used() && !w.stopped(); ++r) {
-    const MemberRecord& m = t.member(r);
+    int32_t source;
+    const MemberRecord m = t.member(r, source);
     if (m.kind() == kKindEndStatement) break;
     if (m.kind() == kKindEndAggregate) {
       // A walk that began inside an aggregate meets more end markers than
@@ -193,7 +194,7 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
       }
       continue;
     }
-    walk_member(w, base, r);
+    walk_member(w, base, r, m, source);
   }
   open.resize(outer);
   if (spans) w.close_span(first, r);
