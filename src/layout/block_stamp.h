@@ -53,7 +53,7 @@ class BlockStamp {
   void start(uint32_t base);
   // A line of the block. `tail_stays`: the tail's text lives as long as
   // the tables (a member's own name), so it is not copied.
-  void add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
+  [[gnu::always_inline]] void add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
     if (!usable_) return;
     // Filled in place: a line built aside and copied in is read back in wide
     // pieces right after its fields were written one by one, which stalls.
