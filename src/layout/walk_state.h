@@ -125,9 +125,10 @@ struct WalkState {
 // Walks the records from `first` to the end of the block at `base`.
 void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent);
 
-// The register name of union record r ("un_" tags upper-cased, prefix cut),
-// into `out`.
-void union_register_name(const WalkState& w, int32_t r, int32_t parent, std::string& out);
+// The register name of union record r, read as `m` ("un_" tags upper-cased,
+// prefix cut), into `out`.
+void union_register_name(const WalkState& w, int32_t r, const MemberRecord& m, int32_t parent,
+                         std::string& out);
 
 // Members that stand for nothing of their own: fillers and whole-register
 // views (the union's own line stands for those).
