@@ -33,7 +33,7 @@ uint32_t BlockStamp::keep(std::string_view s) {
 }
 
 void BlockStamp::add_extra(Line& k, const RegisterLine& l, HeadFrom head, bool tail_stays) {
-  k.extra = true;
+  k.flags |= kExtra;
   Extra& e = extras_.emplace_back();
   e.prefix_pos = keep(l.name.element_prefix);
   e.prefix_size = static_cast<uint32_t>(l.name.element_prefix.size());
@@ -85,7 +85,7 @@ uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view de
   const Extra* e = extras_.data();
   for (const Line& k : lines_) {
     if (sink.stopped()) break;
-    if (!k.extra) [[likely]] {
+    if ((k.flags & kExtra) == 0) [[likely]] {
       l.name.element_prefix = {};
       l.name.head = k.head == HeadFrom::kDefinition ? definition : std::string_view();
       l.name.tail = std::string_view(k.tail, k.tail_size);
@@ -100,13 +100,9 @@ uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view de
       l.name.index = e->index;
       ++e;
     }
-    l.name.joined = k.joined;
-    l.address = base + k.offset;
-    l.mask = k.mask;
-    l.width = k.width;
-    l.form = k.form;
-    l.kind = k.kind;
-    l.source_line = k.source_line;
+    l.name.joined = (k.flags & kJoined) != 0;
+    std::memcpy(shared(l), shared(k), kShared);
+    l.address += base;
     sink.line(l);
     ++told;
   }

@@ -21,7 +21,9 @@
 #ifndef IODEFCONV_LAYOUT_BLOCK_STAMP_H_
 #define IODEFCONV_LAYOUT_BLOCK_STAMP_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -59,15 +61,11 @@ class BlockStamp {
     // pieces right after its fields were written one by one, which stalls.
     Line& k = lines_.emplace_back();
     k.tail = l.name.tail.data();
-    k.offset = l.address - base_;
-    k.mask = l.mask;
-    k.source_line = l.source_line;
-    k.tail_size = static_cast<uint32_t>(l.name.tail.size());
-    k.width = l.width;
-    k.form = l.form;
-    k.kind = l.kind;
+    std::memcpy(shared(k), shared(l), kShared);
+    k.offset -= base_;
     k.head = head;
-    k.joined = l.name.joined;
+    k.flags = l.name.joined ? kJoined : 0;
+    k.tail_size = static_cast<uint32_t>(l.name.tail.size());
     // Most lines (bit fields, a definition's own registers) have no element
     // prefix, head text or index, and a tail that stays.
     if (!tail_stays || !l.name.element_prefix.empty() || l.name.index >= 0 ||
@@ -99,20 +97,49 @@ class BlockStamp {
 
  private:
   // A kept line in 32 bytes; what few lines have is in an Extra of its own.
+  // The fields from offset to source_line lie as RegisterLine's from
+  // address to source_line, so that they move in one copy each way; the two
+  // bytes RegisterLine leaves unused there hold the line's own flags.
   struct Line {
     const char* tail;  // when it stays
     uint32_t offset;   // from the base
     uint32_t mask;
-    int32_t source_line;
-    uint32_t tail_size;
     int32_t width;
     LineForm form;
     LineKind kind;
     HeadFrom head;
-    bool joined : 1;
-    bool extra : 1;  // the next of extras_ belongs to it
+    uint8_t flags;  // kJoined, kExtra
+    int32_t source_line;
+    uint32_t tail_size;
   };
-  static_assert(sizeof(Line) <= 32);
+  static constexpr uint8_t kJoined = 1;
+  static constexpr uint8_t kExtra = 2;  // the next of extras_ belongs to the line
+  static constexpr size_t kShared = offsetof(Line, tail_size) - offsetof(Line, offset);
+  static_assert(sizeof(Line) == 32);
+  static_assert(offsetof(RegisterLine, mask) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, mask) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, width) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, width) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, form) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, form) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, kind) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, kind) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, source_line) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, source_line) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, source_line) + sizeof(int32_t) -
+                        offsetof(RegisterLine, address) ==
+                    kShared);
+  // The bytes of those fields.
+  static char* shared(RegisterLine& l) {
+    return reinterpret_cast<char*>(&l) + offsetof(RegisterLine, address);
+  }
+  static const char* shared(const RegisterLine& l) {
+    return reinterpret_cast<const char*>(&l) + offsetof(RegisterLine, address);
+  }
+  static char* shared(Line& k) { return reinterpret_cast<char*>(&k) + offsetof(Line, offset); }
+  static const char* shared(const Line& k) {
+    return reinterpret_cast<const char*>(&k) + offsetof(Line, offset);
+  }
   // Positions in text_.
   struct Extra {
     static constexpr uint32_t kTailStays = 0xffffffffu;
