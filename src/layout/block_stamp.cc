@@ -10,6 +10,7 @@ void BlockStamp::start(uint32_t base) {
   needs_toggle_ = false;
   needs_view_ = false;
   lines_.clear();
+  extras_.clear();
   text_.clear();
   compared_.clear();
   many_compared_.clear();
@@ -31,34 +32,17 @@ uint32_t BlockStamp::keep(std::string_view s) {
   return pos;
 }
 
-void BlockStamp::add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
-  if (!usable_) return;
-  // Filled in place: a line built aside and copied in is read back in wide
-  // pieces right after its fields were written one by one, which stalls.
-  Line& k = lines_.emplace_back();
-  k.offset = l.address - base_;
-  k.mask = l.mask;
-  k.width = l.width;
-  k.source_line = l.source_line;
-  k.index = l.name.index;
-  if (!l.name.element_prefix.empty()) {
-    k.prefix_pos = keep(l.name.element_prefix);
-    k.prefix_size = static_cast<uint32_t>(l.name.element_prefix.size());
+void BlockStamp::add_extra(Line& k, const RegisterLine& l, HeadFrom head, bool tail_stays) {
+  k.flags |= kExtra;
+  Extra& e = extras_.emplace_back();
+  e.prefix_pos = keep(l.name.element_prefix);
+  e.prefix_size = static_cast<uint32_t>(l.name.element_prefix.size());
+  if (head == HeadFrom::kText) {
+    e.head_pos = keep(l.name.head);
+    e.head_size = static_cast<uint32_t>(l.name.head.size());
   }
-  if (head == HeadFrom::kText && !l.name.head.empty()) {
-    k.head_pos = keep(l.name.head);
-    k.head_size = static_cast<uint32_t>(l.name.head.size());
-  }
-  k.tail_size = static_cast<uint32_t>(l.name.tail.size());
-  if (tail_stays) {
-    k.tail = l.name.tail.data();
-  } else {
-    k.tail_pos = keep(l.name.tail);
-  }
-  k.form = l.form;
-  k.kind = l.kind;
-  k.head = head;
-  k.joined = l.name.joined;
+  e.tail_pos = tail_stays ? Extra::kTailStays : keep(l.name.tail);
+  e.index = l.name.index;
 }
 
 void BlockStamp::compared(std::string_view union_name) {
@@ -97,20 +81,28 @@ bool BlockStamp::was_compared(std::string_view name) const {
 uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view definition) const {
   uint64_t told = 0;
   RegisterLine l;
+  const char* const kept = text_.data();
+  const Extra* e = extras_.data();
   for (const Line& k : lines_) {
     if (sink.stopped()) break;
-    l.name.element_prefix = text(k.prefix_pos, k.prefix_size);
-    l.name.head = k.head == HeadFrom::kDefinition ? definition : text(k.head_pos, k.head_size);
-    l.name.tail =
-        k.tail != nullptr ? std::string_view(k.tail, k.tail_size) : text(k.tail_pos, k.tail_size);
-    l.name.index = k.index;
-    l.name.joined = k.joined;
-    l.address = base + k.offset;
-    l.mask = k.mask;
-    l.width = k.width;
-    l.form = k.form;
-    l.kind = k.kind;
-    l.source_line = k.source_line;
+    if ((k.flags & kExtra) == 0) [[likely]] {
+      l.name.element_prefix = {};
+      l.name.head = k.head == HeadFrom::kDefinition ? definition : std::string_view();
+      l.name.tail = std::string_view(k.tail, k.tail_size);
+      l.name.index = -1;
+    } else {
+      l.name.element_prefix = std::string_view(kept + e->prefix_pos, e->prefix_size);
+      l.name.head = k.head == HeadFrom::kDefinition
+                        ? definition
+                        : std::string_view(kept + e->head_pos, e->head_size);
+      l.name.tail = std::string_view(e->tail_pos == Extra::kTailStays ? k.tail : kept + e->tail_pos,
+                                     k.tail_size);
+      l.name.index = e->index;
+      ++e;
+    }
+    l.name.joined = (k.flags & kJoined) != 0;
+    std::memcpy(shared(l), shared(k), kShared);
+    l.address += base;
     sink.line(l);
     ++told;
   }

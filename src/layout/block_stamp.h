@@ -21,7 +21,9 @@
 #ifndef IODEFCONV_LAYOUT_BLOCK_STAMP_H_
 #define IODEFCONV_LAYOUT_BLOCK_STAMP_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -53,7 +55,24 @@ class BlockStamp {
   void start(uint32_t base);
   // A line of the block. `tail_stays`: the tail's text lives as long as
   // the tables (a member's own name), so it is not copied.
-  void add(const RegisterLine& line, HeadFrom head, bool tail_stays);
+  [[gnu::always_inline]] void add(const RegisterLine& l, HeadFrom head, bool tail_stays) {
+    if (!usable_) return;
+    // Filled in place: a line built aside and copied in is read back in wide
+    // pieces right after its fields were written one by one, which stalls.
+    Line& k = lines_.emplace_back();
+    k.tail = l.name.tail.data();
+    std::memcpy(shared(k), shared(l), kShared);
+    k.offset -= base_;
+    k.head = head;
+    k.flags = l.name.joined ? kJoined : 0;
+    k.tail_size = static_cast<uint32_t>(l.name.tail.size());
+    // Most lines (bit fields, a definition's own registers) have no element
+    // prefix, head text or index, and a tail that stays.
+    if (!tail_stays || !l.name.element_prefix.empty() || l.name.index >= 0 ||
+        (head == HeadFrom::kText && !l.name.head.empty())) {
+      add_extra(k, l, head, tail_stays);
+    }
+  }
   // The walk read the state the block started from before it set it: the
   // lines stand only for a block that starts from the same.
   void reads_entry_toggle(bool pair_toggle);
@@ -77,25 +96,60 @@ class BlockStamp {
   const Edge& exit() const { return exit_; }
 
  private:
+  // A kept line in 32 bytes; what few lines have is in an Extra of its own.
+  // The fields from offset to source_line lie as RegisterLine's from
+  // address to source_line, so that they move in one copy each way; the two
+  // bytes RegisterLine leaves unused there hold the line's own flags.
   struct Line {
-    uint32_t offset;  // from the base
+    const char* tail;  // when it stays
+    uint32_t offset;   // from the base
     uint32_t mask;
     int32_t width;
-    int32_t source_line;
-    int64_t index;
-    uint32_t prefix_pos, prefix_size;
-    uint32_t head_pos, head_size;
-    uint32_t tail_pos, tail_size;  // tail_pos: when copied
-    const char* tail;              // when not
     LineForm form;
     LineKind kind;
     HeadFrom head;
-    bool joined;
+    uint8_t flags;  // kJoined, kExtra
+    int32_t source_line;
+    uint32_t tail_size;
   };
-  uint32_t keep(std::string_view s);
-  std::string_view text(uint32_t pos, uint32_t size) const {
-    return std::string_view(text_).substr(pos, size);
+  static constexpr uint8_t kJoined = 1;
+  static constexpr uint8_t kExtra = 2;  // the next of extras_ belongs to the line
+  static constexpr size_t kShared = offsetof(Line, tail_size) - offsetof(Line, offset);
+  static_assert(sizeof(Line) == 32);
+  static_assert(offsetof(RegisterLine, mask) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, mask) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, width) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, width) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, form) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, form) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, kind) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, kind) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, source_line) - offsetof(RegisterLine, address) ==
+                    offsetof(Line, source_line) - offsetof(Line, offset) &&
+                offsetof(RegisterLine, source_line) + sizeof(int32_t) -
+                        offsetof(RegisterLine, address) ==
+                    kShared);
+  // The bytes of those fields.
+  static char* shared(RegisterLine& l) {
+    return reinterpret_cast<char*>(&l) + offsetof(RegisterLine, address);
   }
+  static const char* shared(const RegisterLine& l) {
+    return reinterpret_cast<const char*>(&l) + offsetof(RegisterLine, address);
+  }
+  static char* shared(Line& k) { return reinterpret_cast<char*>(&k) + offsetof(Line, offset); }
+  static const char* shared(const Line& k) {
+    return reinterpret_cast<const char*>(&k) + offsetof(Line, offset);
+  }
+  // Positions in text_.
+  struct Extra {
+    static constexpr uint32_t kTailStays = 0xffffffffu;
+    uint32_t prefix_pos, prefix_size;
+    uint32_t head_pos, head_size;
+    uint32_t tail_pos;  // kTailStays: Line::tail
+    int64_t index;
+  };
+  void add_extra(Line& k, const RegisterLine& l, HeadFrom head, bool tail_stays);
+  uint32_t keep(std::string_view s);
 
   uint32_t base_ = 0;
   bool usable_ = false;
@@ -106,6 +160,7 @@ class BlockStamp {
   std::string entry_view_;
   Edge exit_;
   std::vector<Line> lines_;
+  std::vector<Extra> extras_;
   std::string text_;
   // The union names, each once. Most blocks have a few, kept in a list;
   // a block may have as many as the table has records, so past kFewNames

@@ -33,9 +33,12 @@ std::string list_text(const RegisterList& list) {
 }
 
 // Walks the laid-out header with and without kept lines; returns how many
-// blocks were told again.
+// blocks were told again. The tables keep the records' input lines, so that
+// lines told again must carry the lines they were read from as well.
 uint64_t expect_same_list(const std::string& text, Cpu cpu, const std::string& what) {
-  ParsedHeader header(text, cpu);
+  ParsedHeader header(text, cpu, false);
+  header.run().tables.keep_lines(true);
+  header.parse();
   const Tables& tables = header.run().tables;
   RegisterList walked;
   WalkOptions every_block;

@@ -1,28 +1,10 @@
-// Member lines: registers, halves, bit fields, and the hand-over of arrays.
+// Member lines: the halves' grouping and the elements of arrays (the lines
+// of plain members are made in walk_member, walk_state.h).
 #include "layout/walk_state.h"
 
 namespace iodef {
 
 namespace {
-// Members that stand for nothing of their own: fillers and whole-register
-// views (the union's own line stands for those).
-bool gives_nothing(std::string_view name) {
-  // Sorted by the first byte, so that most names are told apart by it.
-  if (name.empty()) return true;
-  switch (name[0]) {
-    case 'w':
-      return name.size() >= 2 && name[1] == 'k';
-    case 'r':
-      return name.starts_with("reserved");
-    case 'B':
-    case 'W':
-    case 'L':
-      return is_view_name(name);
-    default:
-      return false;
-  }
-}
-
 // The end marker of the innermost union the walk is in, or -1.
 int32_t enclosing_union_end(WalkState& w) {
   const WalkRecords& t = w.records;
@@ -41,55 +23,12 @@ int32_t enclosing_union_end(WalkState& w) {
 }
 }  // namespace
 
-void walk_member(WalkState& w, uint32_t base, int32_t r) {
-  WalkRecords& t = w.records;
-  const MemberRecord& m = t.member(r);
-  const std::string_view name = t.text(m.name);
-  if (gives_nothing(name)) return;
-
-  // Halves: the first of a pair regroups the union's records, and the halves
-  // H and L are named after the union.
-  const bool is_hl = m.half && (name == "H" || name == "L");
-  if (m.half) {
-    if (!w.toggle_set && w.stamp != nullptr) w.stamp->reads_entry_toggle(w.pair_toggle);
-    w.toggle_set = true;
-    if (w.stamp != nullptr) w.open_spans.back().last = r;
-    regroup_halves(w, r, w.pair_toggle, is_hl ? 0 : 1, enclosing_union_end(w));
-    w.pair_toggle = !w.pair_toggle;
-  }
-
-  const uint32_t address = base + static_cast<uint32_t>(m.offset);
-  if (m.count > 1) {
-    uint32_t running = address;
-    walk_array(w, std::string(name), r, 0, running);
-    return;
-  }
-  // Every field given: a line left to its defaults is cleared first by a
-  // block fill that costs more than the line's own stores.
-  const bool bits = m.bits_used != 0;
-  if (!bits && is_hl && !w.view_set && w.stamp != nullptr) {
-    w.stamp->reads_entry_view(w.view_prefix);
-  }
-  // Bit fields keep their bare names, in every element of an array too.
-  const HeadFrom head =
-      bits || (is_hl && !w.view_from_definition) ? HeadFrom::kText : HeadFrom::kDefinition;
-  const RegisterLine l{
-      .name = {.element_prefix = bits ? std::string_view() : std::string_view(w.element_prefix),
-               .head = bits    ? std::string_view()
-                       : is_hl ? std::string_view(w.view_prefix)
-                               : w.definition,
-               .tail = name,
-               .index = -1,
-               .joined = !bits},
-      .address = address,
-      .mask = m.mask,
-      .width = m.width,
-      .form = bits ? LineForm::kBinaryMask : LineForm::kHexMask,
-      .kind = bits     ? LineKind::kBitField
-              : m.half ? LineKind::kHalf
-                       : LineKind::kRegister,
-      .source_line = t.line(r)};
-  w.tell(l, head, true);
+void walk_half(WalkState& w, int32_t r, bool is_hl) {
+  if (!w.toggle_set && w.stamp != nullptr) w.stamp->reads_entry_toggle(w.pair_toggle);
+  w.toggle_set = true;
+  if (w.stamp != nullptr) w.open_spans.back().last = r;
+  regroup_halves(w, r, w.pair_toggle, is_hl ? 0 : 1, enclosing_union_end(w));
+  w.pair_toggle = !w.pair_toggle;
 }
 
 void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_t& address) {

@@ -21,10 +21,13 @@ bool is_body_aggregate(const WalkRecords& t, int32_t r) {
 }
 
 // The line of a union register, named after the definition and the union.
-void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent) {
+// `m`: record r as the walk read it; `source`: the tables' record it stands
+// for.
+void union_register_line(WalkState& w, uint32_t base, int32_t r, const MemberRecord& m,
+                         int32_t source, int32_t parent) {
   WalkRecords& t = w.records;
   std::string& v = w.union_name;
-  union_register_name(w, r, parent, v);
+  union_register_name(w, r, m, parent, v);
   if (v.empty()) {
     // A union without a name of its own (anonymous, closed with a view
     // name, or an unnamed reference) has no line; its halves are named
@@ -45,11 +48,10 @@ void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent)
     if (w.stamp != nullptr) w.stamp->spoil();
     if (t.instance_name(r) != v) t.rename(r, v);
     w.view_prefix = v;
-    if (t.member(r).register_group) return;
+    if (m.register_group) return;
   } else {
     w.view_prefix = t.instance_name(r);
   }
-  const MemberRecord& m = t.member(r);
   if (m.has_halves) return;
   // The line is as wide as the union (its size in bytes); a union larger
   // than 4 bytes still takes the 32-bit form.
@@ -67,7 +69,7 @@ void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent)
   l.width = bits;
   l.form = LineForm::kFixedMask;
   l.kind = LineKind::kRegister;
-  l.source_line = t.line(r);
+  l.source_line = t.source_line(source);
   w.tell(l, own ? HeadFrom::kText : HeadFrom::kDefinition);
 }
 
@@ -153,7 +155,8 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
   // making lines that go nowhere.
   int32_t r = first;
   for (; r >= 0 && r < t.used() && !w.stopped(); ++r) {
-    const MemberRecord& m = t.member(r);
+    int32_t source;
+    const MemberRecord m = t.member(r, source);
     if (m.kind() == kKindEndStatement) break;
     if (m.kind() == kKindEndAggregate) {
       // A walk that began inside an aggregate meets more end markers than
@@ -164,8 +167,8 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
     }
     if (is_aggregate(m)) {
       // One look-up of the aggregate's fields kept apart serves the steps below.
-      const bool reference = t.extra(r).type_ref() != -1;
-      if (r != first && !reference && t.elements(r) > 1) {
+      const bool reference = t.tables().extra(source).type_ref() != -1;
+      if (r != first && !reference && m.has_dims && t.elements(r) > 1) {
         // An array of an aggregate declared with its body: each element in
         // turn, then on past the aggregate's records.
         const int32_t last = t.end_of_aggregate(r);
@@ -186,14 +189,14 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
         ++depth;
         open.push_back(r);
       }
-      if (is_union) union_register_line(w, base, r, parent);
+      if (is_union) union_register_line(w, base, r, m, source, parent);
       if (reference) {
         if (spans) w.open_spans[span].last = r;
         walk_reference(w, base, r, nesting);
       }
       continue;
     }
-    walk_member(w, base, r);
+    walk_member(w, base, r, m, source);
   }
   open.resize(outer);
   if (spans) w.close_span(first, r);
@@ -370,18 +373,20 @@ void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent) {
   walk_records(w, base, first, parent, 0);
 }
 
-void union_register_name(const WalkState& w, int32_t r, int32_t parent, std::string& out) {
+void union_register_name(const WalkState& w, int32_t r, const MemberRecord& m, int32_t parent,
+                         std::string& out) {
   const WalkRecords& t = w.records;
-  const MemberRecord& m = t.member(r);
-  out.assign(m.expanded && parent != kNoParent ? t.text(t.member(parent).name)
-                                               : t.instance_name(r));
-  if (out.starts_with("un_")) {
-    // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
-    // separates tokens), so upper-casing byte by byte is exact here.
-    for (char& c : out) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    out.erase(0, 3);
+  const std::string_view name =
+      m.expanded && parent != kNoParent ? t.text(t.member(parent).name) : t.instance_name(r);
+  if (!name.starts_with("un_")) {
+    out.assign(name);
+    return;
+  }
+  out.assign(name.substr(3));
+  // Identifiers hold only visible ASCII bytes (every byte from 0x80 up
+  // separates tokens), so upper-casing byte by byte is exact here.
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
 }
 

@@ -20,10 +20,11 @@ int32_t WalkRecords::end_of_aggregate(int32_t r) const {
   if (slots_.size() == 0) return t_.end_of_aggregate(r);
   int depth = 0;
   for (int32_t i = r; i < t_.index_b; ++i) {
-    const int32_t k = member(i).kind();
+    int32_t source;
+    const int32_t k = member(i, source).kind();
     if (k == kKindEndStatement) return i - 1;
     if (k == kKindEndAggregate && --depth == 0) return i;
-    if ((k == kKindStruct || k == kKindUnion) && extra(i).type_ref() == -1) ++depth;
+    if ((k == kKindStruct || k == kKindUnion) && t_.extra(source).type_ref() == -1) ++depth;
   }
   return t_.index_b - 1;
 }
@@ -43,14 +44,19 @@ WalkRecords::Copy WalkRecords::load(int32_t i) const {
 }
 
 void WalkRecords::store(int32_t i, const Copy& c) {
-  const Copy now = load(i);
-  if (now.source == c.source && now.renamed == c.renamed && now.changed == c.changed &&
-      (!c.changed || std::memcmp(&now.record, &c.record, sizeof c.record) == 0)) {
+  // What stands there now, from one look-up.
+  const Slot* now = find(i);
+  const int32_t source = now != nullptr ? now->source : i;
+  const int32_t renamed = now != nullptr ? now->renamed : -1;
+  const int32_t changed = now != nullptr ? now->record : -1;
+  if (source == c.source && renamed == c.renamed && (changed >= 0) == c.changed &&
+      (!c.changed || std::memcmp(&record(changed), &c.record, sizeof c.record) == 0)) {
     return;
   }
   ++version_;
   const int32_t k = c.changed ? new_record(c.record) : -1;
-  Slot& s = own(i);
+  // A new record leaves the slots where they are: `now` still holds.
+  Slot& s = now != nullptr ? const_cast<Slot&>(*now) : own(i);
   s.source = c.source;
   s.renamed = c.renamed;
   s.record = k;

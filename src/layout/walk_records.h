@@ -42,6 +42,19 @@ class WalkRecords {
       return t_.member(i);
     return s->record >= 0 ? record(s->record) : t_.member(s->source);
   }
+  // Record i, and in `source` the tables' record it stands for (the place
+  // its extra fields and input line are kept): one look-up serves both.
+  [[gnu::always_inline]] MemberRecord member(int32_t i, int32_t& source) const {
+    const Slot* s = find(i);
+    if (!s) [[likely]] {
+      source = i;
+      return t_.member(i);
+    }
+    source = s->source;
+    return s->record >= 0 ? record(s->record) : t_.member(s->source);
+  }
+  // The input line of the tables' record `source` (see member above).
+  int32_t source_line(int32_t source) const { return t_.line(source); }
   const MemberExtra& extra(int32_t i) const {
     const Slot* s = find(i);
     return t_.extra(s ? s->source : i);

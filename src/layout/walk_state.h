@@ -113,7 +113,8 @@ struct WalkState {
   static constexpr size_t kMaxReadSpans = 256;
 
   // `tail_stays`: the line's tail is a name in the tables.
-  void tell(const RegisterLine& line, HeadFrom head, bool tail_stays = false) {
+  [[gnu::always_inline]] void tell(const RegisterLine& line, HeadFrom head,
+                                   bool tail_stays = false) {
     if (stamp != nullptr) stamp->add(line, head, tail_stays);
     sink.line(line);
     ++lines;
@@ -124,16 +125,86 @@ struct WalkState {
 // Walks the records from `first` to the end of the block at `base`.
 void walk_block(WalkState& w, uint32_t base, int32_t first, int32_t parent);
 
-// The register name of union record r ("un_" tags upper-cased, prefix cut),
-// into `out`.
-void union_register_name(const WalkState& w, int32_t r, int32_t parent, std::string& out);
+// The register name of union record r, read as `m` ("un_" tags upper-cased,
+// prefix cut), into `out`.
+void union_register_name(const WalkState& w, int32_t r, const MemberRecord& m, int32_t parent,
+                         std::string& out);
 
-// The lines of one plain member record.
-void walk_member(WalkState& w, uint32_t base, int32_t r);
+// Members that stand for nothing of their own: fillers and whole-register
+// views (the union's own line stands for those).
+inline bool gives_nothing(std::string_view name) {
+  // Sorted by the first byte, so that most names are told apart by it.
+  if (name.empty()) return true;
+  switch (name[0]) {
+    case 'w':
+      return name.size() >= 2 && name[1] == 'k';
+    case 'r':
+      return name.starts_with("reserved");
+    case 'B':
+    case 'W':
+    case 'L':
+      return is_view_name(name);
+    default:
+      return false;
+  }
+}
+
+// What a half of a register does before its line: the first of a pair
+// regroups the union's records.
+void walk_half(WalkState& w, int32_t r, bool is_hl);
 
 // The elements of array record r from dimension d on, named after `name`,
 // at the running address `address`.
 void walk_array(WalkState& w, const std::string& name, int32_t r, int d, uint32_t& address);
+
+// The lines of one plain member record: r as the walk read it (m), and the
+// tables' record it stands for (source). Inline: it runs for most records,
+// and a call would have the record written out whole for it.
+[[gnu::always_inline]] inline void walk_member(WalkState& w, uint32_t base, int32_t r,
+                                               const MemberRecord& m, int32_t source) {
+  const WalkRecords& t = w.records;
+  const std::string_view name = t.text(m.name);
+  if (gives_nothing(name)) return;
+
+  // Halves: H and L are named after the union.
+  const bool is_hl = m.half && (name == "H" || name == "L");
+  if (m.half) [[unlikely]] {
+    walk_half(w, r, is_hl);
+  }
+
+  const uint32_t address = base + static_cast<uint32_t>(m.offset);
+  if (m.count > 1) [[unlikely]] {
+    uint32_t running = address;
+    walk_array(w, std::string(name), r, 0, running);
+    return;
+  }
+  // Every field given: a line left to its defaults is cleared first by a
+  // block fill that costs more than the line's own stores.
+  const bool bits = m.bits_used != 0;
+  if (!bits && is_hl && !w.view_set && w.stamp != nullptr) [[unlikely]] {
+    w.stamp->reads_entry_view(w.view_prefix);
+  }
+  // Bit fields keep their bare names, in every element of an array too.
+  const HeadFrom head =
+      bits || (is_hl && !w.view_from_definition) ? HeadFrom::kText : HeadFrom::kDefinition;
+  const RegisterLine l{
+      .name = {.element_prefix = bits ? std::string_view() : std::string_view(w.element_prefix),
+               .head = bits    ? std::string_view()
+                       : is_hl ? std::string_view(w.view_prefix)
+                               : w.definition,
+               .tail = name,
+               .index = -1,
+               .joined = !bits},
+      .address = address,
+      .mask = m.mask,
+      .width = m.width,
+      .form = bits ? LineForm::kBinaryMask : LineForm::kHexMask,
+      .kind = bits     ? LineKind::kBitField
+              : m.half ? LineKind::kHalf
+                       : LineKind::kRegister,
+      .source_line = t.source_line(source)};
+  w.tell(l, head, true);
+}
 
 // Reorders a union's records (the walk's copies) so that each half is
 // followed by its bits. `limit`: the end marker of the union that holds
