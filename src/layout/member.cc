@@ -9,8 +9,13 @@ namespace {
 int32_t enclosing_union_end(WalkState& w) {
   const WalkRecords& t = w.records;
   for (auto it = w.open_walks.rbegin(); it != w.open_walks.rend(); ++it) {
+    // The union whose end is known was a union with a body when it was
+    // looked up, and stays one: the grouping of halves writes only the
+    // places of a half and of the records after it up to the next union
+    // record, so no union record is ever moved or written over.
+    if (*it == w.union_end_of) return w.union_end;
     if (t.member(*it).kind() != kKindUnion || t.extra(*it).type_ref() != -1) continue;
-    if (w.union_end_of != *it) {
+    {
       // Records before the union's end marker are its own (all records up
       // to the last one when it has no marker).
       const int32_t last = t.end_of_aggregate(*it);

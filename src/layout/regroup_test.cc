@@ -92,6 +92,13 @@ TEST(UnionViewGrouping, EachHalfIsFollowedByItsBits) {
        blocks({word_union("CNT", kHL, ""),
                "union {\nunsigned char BYTE;\nstruct {\n" + bits("F", 7, 0) + "} BIT;\n} CR;\n"}),
        cat({{"CNT_H", "CNT_L", "D1_CR"}, names("F", 7, 0)})},
+      // The first grouping moves A into L's place; the pair met next is
+      // bounded by the same union's end, known from the first pair.
+      {"a second pair in the union, after the first grouping moved records of it",
+       blocks({"union {\nunsigned short WORD;\nstruct {\n" + kHL +
+               "} BYTE;\nstruct {\nunsigned char A;\nunsigned char B;\n} BYTE2;\nstruct {\n" +
+               bits("B", 15, 0) + "} BIT;\n} R;\n"}),
+       cat({{"D0_R", "R_H", "D0_A", "D0_B"}, names("B", 15, 8), {"R_L"}, names("B", 7, 0)})},
   };
   for (const Case& c : cases) EXPECT_EQ(names_of(convert_lines(c.header)), c.names) << c.what;
 }

@@ -21,11 +21,13 @@ bool is_body_aggregate(const WalkRecords& t, int32_t r) {
 }
 
 // The line of a union register, named after the definition and the union.
-// `m`: record r as the walk read it; `source`: the tables' record it stands
-// for.
-void union_register_line(WalkState& w, uint32_t base, int32_t r, const MemberRecord& m,
-                         int32_t source, int32_t parent) {
+// Out of line, and reading record r again itself: the walk of records then
+// never hands its copy of the record to a call, so that copy can live in
+// registers (only the fields a record's kind needs are unpacked).
+[[gnu::noinline]] void union_register_line(WalkState& w, uint32_t base, int32_t r, int32_t parent) {
   WalkRecords& t = w.records;
+  int32_t source;
+  const MemberRecord m = t.member(r, source);
   std::string& v = w.union_name;
   union_register_name(w, r, m, parent, v);
   if (v.empty()) {
@@ -151,19 +153,20 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
   const bool spans = w.stamp != nullptr;
   const size_t span = w.open_spans.size();
   if (spans) w.open_spans.push_back({first, first});
-  // Once the sink takes no more lines, the walk stops there instead of
-  // making lines that go nowhere.
   int32_t r = first;
-  for (; r >= 0 && r < t.used() && !w.stopped(); ++r) {
-    int32_t source;
-    const MemberRecord m = t.member(r, source);
-    if (m.kind() == kKindEndStatement) break;
+  // One record: m as the walk reads it, and the tables' record it stands
+  // for (source). False: the walk ends here. Made in two places below, so
+  // that a record the walk never changed is read straight from the tables
+  // and only the fields its kind needs are unpacked; a record read from
+  // either place would be copied whole into memory first.
+  const auto step = [&](const MemberRecord& m, int32_t source) __attribute__((always_inline))
+                        ->bool {
+    if (m.kind() == kKindEndStatement) return false;
     if (m.kind() == kKindEndAggregate) {
       // A walk that began inside an aggregate meets more end markers than
       // records it opened.
       if (open.size() > floor) open.pop_back();
-      if (own_end && --depth == 0) break;
-      continue;
+      return !(own_end && --depth == 0);
     }
     if (is_aggregate(m)) {
       // One look-up of the aggregate's fields kept apart serves the steps below.
@@ -174,10 +177,11 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
         const int32_t last = t.end_of_aggregate(r);
         const std::string name(t.instance_name(r));
         if (spans) w.open_spans[span].last = r;
-        walk_elements(w, base, name, m.width, t.elements(r),
-                      [&](uint32_t b) { walk_records(w, b, r, parent, nesting + 1); });
+        walk_elements(w, base, name, m.width, t.elements(r), [&w, r, parent, nesting](uint32_t b) {
+          walk_records(w, b, r, parent, nesting + 1);
+        });
         r = last;
-        continue;
+        return true;
       }
       const bool is_union = m.kind() == kKindUnion;
       // The grouping of halves starts afresh in every union.
@@ -189,14 +193,26 @@ void walk_records(WalkState& w, uint32_t base, int32_t first, int32_t parent, in
         ++depth;
         open.push_back(r);
       }
-      if (is_union) union_register_line(w, base, r, m, source, parent);
+      if (is_union) union_register_line(w, base, r, parent);
       if (reference) {
         if (spans) w.open_spans[span].last = r;
         walk_reference(w, base, r, nesting);
       }
-      continue;
+      return true;
     }
     walk_member(w, base, r, m, source);
+    return true;
+  };
+  // Once the sink takes no more lines, the walk stops there instead of
+  // making lines that go nowhere.
+  for (; r >= 0 && r < t.used() && !w.stopped(); ++r) {
+    if (!t.has_copy(r)) [[likely]] {
+      if (!step(t.tables().member(r), r)) break;
+    } else {
+      int32_t source;
+      const MemberRecord m = t.member(r, source);
+      if (!step(m, source)) break;
+    }
   }
   open.resize(outer);
   if (spans) w.close_span(first, r);

@@ -53,6 +53,9 @@ class WalkRecords {
     source = s->source;
     return s->record >= 0 ? record(s->record) : t_.member(s->source);
   }
+  // Whether the walk has a record of its own at place i (a copy, a moved
+  // record or a name): without one, record i is the tables' record i.
+  [[gnu::always_inline]] bool has_copy(int32_t i) const { return find(i) != nullptr; }
   // The input line of the tables' record `source` (see member above).
   int32_t source_line(int32_t source) const { return t_.line(source); }
   const MemberExtra& extra(int32_t i) const {

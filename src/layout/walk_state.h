@@ -132,7 +132,7 @@ void union_register_name(const WalkState& w, int32_t r, const MemberRecord& m, i
 
 // Members that stand for nothing of their own: fillers and whole-register
 // views (the union's own line stands for those).
-inline bool gives_nothing(std::string_view name) {
+[[gnu::always_inline]] inline bool gives_nothing(std::string_view name) {
   // Sorted by the first byte, so that most names are told apart by it.
   if (name.empty()) return true;
   switch (name[0]) {
