@@ -22,8 +22,8 @@ int32_t union_class(const LayOutState& s, const TypeRef& type, uint8_t pointers)
 void end_statement(LayOutState& s, int32_t line) {
   Tables& t = s.t;
   s.half_width = 0;
-  if (t.index_b == 0 || t.member(t.index_b - 1).kind() != kKindEndStatement) {
-    t.cur_member().set_kind(kKindEndStatement);
+  if (t.index_b == 0 || t.kind_of(t.index_b - 1) != kKindEndStatement) {
+    t.set_kind_of(t.index_b, kKindEndStatement);
     advance_member(s, line);
   }
 }

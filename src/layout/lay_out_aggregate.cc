@@ -176,17 +176,15 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   const int32_t start = align_up(offset, align);
   if (start != 0) {
     for (int32_t i = agg + 1; i < t.index_b; ++i) {
-      if (t.member(i).kind() != kKindEndAggregate) {
+      if (t.kind_of(i) != kKindEndAggregate) {
         int32_t& at = t.offset_at(i);
         at = wrap_add(at, start);
       }
     }
   }
-  MemberEdit r = t.member_at(agg);
-  r.offset = start;
-  r.width = align_up(end, align);
-  r.align_log2 = static_cast<uint8_t>(log2_of_align(align) & 3);
-  offset = wrap_add(start, wrap_mul(r.width, t.elements(agg)));
+  const int32_t width = align_up(end, align);
+  t.set_aggregate_size(agg, start, width, static_cast<uint8_t>(log2_of_align(align) & 3));
+  offset = wrap_add(start, wrap_mul(width, t.elements(agg)));
 }
 
 }  // namespace
@@ -197,7 +195,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
   Tables& t = s.t;
   s.line = m.line;
   const int32_t kind = m.type.base == BaseType::kUnion ? kKindUnion : kKindStruct;
-  t.cur_member().set_kind(kind);
+  t.set_kind_of(t.index_b, kind);
   const int32_t index = m.type.aggregate;
   s.unit_closed = false;
   bool reference = false;
@@ -226,7 +224,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
   }
   if (s.stopped()) return;
   if (!reference) {
-    t.cur_member().set_kind(kKindEndAggregate);
+    t.set_kind_of(t.index_b, kKindEndAggregate);
     const int32_t end_line =
         index >= 0 ? s.d.aggregates[static_cast<size_t>(index)].end_line : m.line;
     if (!advance_member(s, end_line)) return;

@@ -53,6 +53,87 @@ TEST(MemberDeclarator, BitMask) {
   for (const Case& c : cases) {
     EXPECT_EQ(unit_bit_mask(c.shift, c.n, c.unit), c.mask)
         << "unit_bit_mask(" << c.shift << ", " << c.n << ", " << c.unit << ")";
+    // The same run, made without the mask, in the units a record has.
+    if (c.unit == 8 || c.unit == 16 || c.unit == 32) {
+      EXPECT_EQ(unit_bit_run(c.shift, c.n, c.unit), MemberRecord::run_of_mask(c.mask))
+          << "unit_bit_run(" << c.shift << ", " << c.n << ", " << c.unit << ")";
+    }
+  }
+}
+
+// Members that the common member's short path lays out, at its edges: a
+// bit field too wide for the packed record, bit fields under a half width
+// (one widened to the whole register), byte fields in a wider union unit,
+// a field after ":0" and after a plain member, int on both targets. Every
+// field of every record is as the full path makes it.
+TEST(MemberDeclarator, CommonMembersAtTheirEdges) {
+  struct Case {
+    Cpu cpu;
+    std::string text;
+    Lines records;  // "index: fields"
+  } cases[] = {
+      {Cpu::kSh,
+       "struct {\nchar N0;\nunsigned long X:200;\nchar N9;\n};\n",
+       {"0: name= offset=0 width=12 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "1: name=N0 offset=0 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "2: name=X offset=4 width=32 mask=0xffffffff top_mask=0xffffffff bit_width=200 "
+        "bits_used=200 count=1",
+        "3: name=N9 offset=8 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "4: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "5: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0"}},
+      {Cpu::kSh,
+       "union {\nunsigned short WORD;\nstruct {\nunsigned char H;\nunsigned char L;\n} BYTE;\n"
+       "struct {\nunsigned short A:4;\nunsigned short B:8;\nunsigned short C:4;\n} BIT;\n} R;\n",
+       {"0: name= offset=0 width=2 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "1: name=WORD offset=0 width=16 mask=0xffff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "2: name= offset=0 width=2 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "3: name=H offset=0 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "4: name=L offset=1 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "5: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "6: name= offset=0 width=2 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "7: name=A offset=0 width=8 mask=0xf0 top_mask=0xf0 bit_width=4 bits_used=4 count=1",
+        "8: name=B offset=0 width=16 mask=0xff0 top_mask=0xff00 bit_width=8 bits_used=12 count=1",
+        "9: name=C offset=0 width=16 mask=0xf top_mask=0xf000 bit_width=4 bits_used=16 count=1",
+        "10: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "11: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "12: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0"}},
+      {Cpu::kSh,
+       "union {\nunsigned short WORD;\nstruct {\nunsigned char P:3;\nunsigned char Q:7;\n"
+       "unsigned char S:6;\n} BIT;\n} R;\n",
+       {"0: name= offset=0 width=4 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "1: name=WORD offset=0 width=16 mask=0xffff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "2: name= offset=0 width=3 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "3: name=P offset=0 width=16 mask=0xe000 top_mask=0xe000 bit_width=3 bits_used=3 count=1",
+        "4: name=Q offset=0 width=16 mask=0xfe top_mask=0xfe00 bit_width=7 bits_used=15 count=1",
+        "5: name=S offset=2 width=16 mask=0xfc00 top_mask=0xfc00 bit_width=6 bits_used=6 count=1",
+        "6: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "7: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "8: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0"}},
+      {Cpu::kSh,
+       "struct {\nunsigned char N0;\nunsigned short A:3;\nunsigned short :0;\nunsigned short B:2;\n"
+       "unsigned long C:5;\n};\n",
+       {"0: name= offset=0 width=8 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "1: name=N0 offset=0 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "2: name=A offset=0 width=16 mask=0xe0 top_mask=0xe000 bit_width=3 bits_used=11 count=1",
+        "3: name=B offset=2 width=16 mask=0xc000 top_mask=0xc000 bit_width=2 bits_used=2 count=1",
+        "4: name=C offset=2 width=32 mask=0x3e000000 top_mask=0xf8000000 bit_width=5 bits_used=7 "
+        "count=1",
+        "5: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "6: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0"}},
+      {Cpu::kH8,
+       "struct {\nchar N0;\nint I;\nint F:3;\nint G:14;\n};\n",
+       {"0: name= offset=0 width=8 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "1: name=N0 offset=0 width=8 mask=0xff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "2: name=I offset=2 width=16 mask=0xffff top_mask=0x0 bit_width=0 bits_used=0 count=1",
+        "3: name=F offset=4 width=16 mask=0xe000 top_mask=0xe000 bit_width=3 bits_used=3 count=1",
+        "4: name=G offset=6 width=16 mask=0xfffc top_mask=0xfffc bit_width=14 bits_used=14 count=1",
+        "5: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0",
+        "6: name= offset=0 width=0 mask=0x0 top_mask=0x0 bit_width=0 bits_used=0 count=0"}},
+  };
+  for (const Case& c : cases) {
+    ParsedHeader p(c.text, c.cpu);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(p.members("name offset width mask top_mask bit_width bits_used count"), c.records);
   }
 }
 

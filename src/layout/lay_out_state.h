@@ -174,6 +174,18 @@ inline uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
   return static_cast<uint32_t>(mask);
 }
 
+// The run of unit_bit_mask(shift, n, bits) in a unit of `bits` bits (8, 16
+// or 32), as MemberRecord::run_of_mask gives it, without making the mask.
+inline uint16_t unit_bit_run(int32_t shift, int32_t n, int32_t bits) {
+  if (shift >= bits || n <= 0) return 0;
+  int64_t hi = int64_t{bits} - 1 - shift;
+  int64_t lo = hi - n + 1;
+  if (hi > bits - 1) hi = bits - 1;
+  if (lo < 0) lo = 0;
+  if (hi < lo) return 0;
+  return static_cast<uint16_t>((hi - lo + 1) << 5 | lo);
+}
+
 }  // namespace iodef
 
 #endif  // IODEFCONV_LAYOUT_LAY_OUT_STATE_H_

@@ -101,6 +101,7 @@ class MemberRecord {
 
  private:
   friend struct PackedMember;
+  friend class Tables;
   static constexpr int8_t kEndAggregateCode = -128;
   int8_t kind_ = 0;
   uint16_t top_run_ = 0;
@@ -168,6 +169,12 @@ struct PackedMember {
     MemberRecord f;
     std::memcpy(flags_of(f), &flags, 1);
     return f.has_dims;
+  }
+  void set_align_log2(uint8_t a) {
+    MemberRecord f;
+    std::memcpy(flags_of(f), &flags, 1);
+    f.align_log2 = a & 3;
+    std::memcpy(&flags, flags_of(f), 1);
   }
   void set_has_dims() {
     MemberRecord f;
@@ -262,6 +269,24 @@ class Tables {
     }
     return r;
   }
+  // Single fields of the record at index i, read without unpacking the
+  // whole record (a cleared record's where nothing was written).
+  int32_t offset_of(int32_t i) const { return members_.get(i).offset; }
+  int32_t width_of(int32_t i) const { return members_.get(i).width; }
+  int32_t kind_of(int32_t i) const {
+    const int8_t k = members_.get(i).kind;
+    return k == MemberRecord::kEndAggregateCode ? kKindEndAggregate : k;
+  }
+  int32_t bits_used_of(int32_t i) const {
+    const PackedMember& p = members_.get(i);
+    if (p.wide()) [[unlikely]] {
+      return wide_fields(i).bits_used;
+    }
+    return p.bits_used;
+  }
+  // Nothing has written record i since the table was cleared: it reads as
+  // a cleared record, with no extra fields, dimensions or wide fields.
+  bool fresh_member(int32_t i) const { return i >= members_.size(); }
   const MemberExtra& extra(int32_t i) const { return extras_.get(i); }
   const int32_t* dims(int32_t i) const {
     return members_.get(i).has_dims() ? dims_.get(i).dims : kNoDims.dims;
@@ -275,11 +300,50 @@ class Tables {
     PackedMember& p = members_.at(i);
     put_member(i, p, r, p.has_dims());
   }
+  // Writes record i, a fresh one (fresh_member), as set_member writes a
+  // record of kind kKindMember without flags whose mask and top mask are
+  // the runs `mask_run` and `top_run` (MemberRecord::run_of_mask): the
+  // common member, written without a MemberRecord to pack.
+  [[gnu::always_inline]] void set_fresh_member(int32_t i, NameRef name, int32_t offset,
+                                               int32_t width, int32_t count, uint16_t mask_run,
+                                               uint16_t top_run, int32_t bit_width,
+                                               int32_t bits_used) {
+    PackedMember& p = members_.at(i);
+    if (bit_width != static_cast<int8_t>(bit_width) || bits_used != static_cast<int8_t>(bits_used))
+        [[unlikely]] {
+      set_wide_member(i, name, offset, width, count, mask_run, top_run, bit_width, bits_used);
+      return;
+    }
+    p.name = name;
+    p.offset = offset;
+    p.width = width;
+    p.count = count;
+    p.mask_run = mask_run;
+    p.top_run = top_run;
+    p.kind = 0;
+    p.flags = 0;
+    p.bit_width = static_cast<int8_t>(bit_width);
+    p.bits_used = static_cast<int8_t>(bits_used);
+  }
   // The record at index i for writing, 0 <= i < kTableCapacity: a copy
   // that is written back when it goes (see MemberEdit).
   MemberEdit member_at(int32_t i);
+  // Sets the kind of the record at index i, 0 <= i < kTableCapacity, as
+  // set_kind on the record and set_member would, in place.
+  void set_kind_of(int32_t i, int32_t k) {
+    members_.at(i).kind =
+        k == kKindEndAggregate ? MemberRecord::kEndAggregateCode : static_cast<int8_t>(k);
+  }
   // The offset of the record at index i, for writing in place.
   int32_t& offset_at(int32_t i) { return members_.at(i).offset; }
+  // An aggregate record's size: its offset, width and alignment (as
+  // align_log2), written in place.
+  void set_aggregate_size(int32_t i, int32_t offset, int32_t width, uint8_t align_log2) {
+    PackedMember& p = members_.at(i);
+    p.offset = offset;
+    p.width = width;
+    p.set_align_log2(align_log2);
+  }
   MemberExtra& extra_at(int32_t i) {
     members_.at(i);  // the member table reaches i as well
     return extras_.at(i);
@@ -371,6 +435,22 @@ class Tables {
   void kept_address(int32_t i);
 
  private:
+  // set_fresh_member for a record whose bit width or bits used need its
+  // wide fields.
+  [[gnu::noinline]] void set_wide_member(int32_t i, NameRef name, int32_t offset, int32_t width,
+                                         int32_t count, uint16_t mask_run, uint16_t top_run,
+                                         int32_t bit_width, int32_t bits_used) {
+    MemberRecord r;
+    r.name = name;
+    r.offset = offset;
+    r.width = width;
+    r.count = count;
+    r.mask = MemberRecord::mask_of_run(mask_run);
+    r.bit_width = bit_width;
+    r.bits_used = bits_used;
+    r.top_run_ = top_run;
+    put_member(i, members_.at(i), r, false);
+  }
   // The wide fields of record i (PackedMember::wide).
   [[gnu::pure]] WideFields wide_fields(int32_t i) const;
   // Packs r into p, the record at index i, with `has_dims`; its wide
