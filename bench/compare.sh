@@ -10,6 +10,9 @@
 #                              converter's own output, made in the untimed run)
 #   cat IN > OUT               read the input, write as many bytes
 #   gcc -fsyntax-only IN       a real C front end reading the same header
+#   BASE IN OUT.io             with --base: an earlier build of the converter,
+#                              in the same turns, so that two builds are
+#                              compared at the same moments of the machine
 # and reports the medians, the ratios (the converter against the floor
 # first), the peak memory of each command (/usr/bin/time -v) and how time
 # and memory grow from 1 MB to the largest header, the one just under the
@@ -17,6 +20,8 @@
 #
 # Usage: bench/compare.sh [options]
 #   --bin PATH     converter to time (default build/default/iodefconv)
+#   --base PATH    an earlier converter to time in the same turns; its output
+#                  must be the same bytes as the converter's
 #   --rounds N     timed runs of each command per header (default 5)
 #   --mem-runs N   runs under /usr/bin/time -v per command and header (default 3)
 #   --sizes LIST   headers, space separated: sizes such as 300K, 1M, 10M, or
@@ -38,6 +43,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/default/iodefconv
+base=
 rounds=5
 mem_runs=3
 sizes="300K 1M 10M max"
@@ -50,6 +56,7 @@ fresh=0
 while [ $# -gt 0 ]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
+    --base) base=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --mem-runs) mem_runs=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
@@ -67,6 +74,10 @@ done
 [ -x "$bin" ] || { echo "no converter at $bin: cmake --preset default && cmake --build --preset default" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "GNU time is needed: apt-get install time" >&2; exit 2; }
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+if [ -n "$base" ]; then
+  [ -x "$base" ] || { echo "no converter at $base" >&2; exit 2; }
+  base=$(cd "$(dirname "$base")" && pwd)/$(basename "$base")
+fi
 mkdir -p "$work"
 
 log() { echo "$*" >&2; }
@@ -97,6 +108,7 @@ done
 
 cmds=(iodefconv floor cat)
 [ "$use_gcc" = 1 ] && cmds+=(gcc)
+[ -n "$base" ] && cmds+=(base)
 
 # run CMD IN OUT: one run of a command, its output thrown away.
 run() {
@@ -105,6 +117,7 @@ run() {
     floor) cat "$2" >/dev/null; cat "$3.ref.io" >"$3.floor" ;;
     cat) cat "$2" >"$3.cat" ;;
     gcc) gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
+    base) "$base" -o "$3.base.io" "$2" >/dev/null 2>&1 ;;
   esac
 }
 
@@ -116,6 +129,7 @@ memory() {
     floor) /usr/bin/time -v -o "$m" sh -c 'cat "$1" >/dev/null; cat "$2.ref.io" >"$2.floor"' sh "$2" "$3" ;;
     cat) /usr/bin/time -v -o "$m" cat "$2" >"$3.cat" ;;
     gcc) /usr/bin/time -v -o "$m" gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
+    base) /usr/bin/time -v -o "$m" "$base" -o "$3.base.io" "$2" >/dev/null 2>&1 ;;
   esac
   sed -n 's/.*Maximum resident set size (kbytes): *//p' "$m"
 }
@@ -153,13 +167,18 @@ for i in "${!names[@]}"; do
     exit 1
   fi
   out_bytes[$i]=$(stat -c %s "$out.ref.io")
+  # Two builds are compared only on the same work.
+  if [ -n "$base" ]; then
+    "$base" -o "$out.base.io" "$f" >/dev/null 2>&1 || { echo "the base converter failed on $f" >&2; exit 1; }
+    cmp -s "$out.ref.io" "$out.base.io" || { echo "the two converters write different outputs for $f" >&2; exit 1; }
+  fi
   for c in "${cmds[@]}"; do run "$c" "$f" "$out"; done
   declare -A walls=() cpus=()
   for ((r = 0; r < rounds; r++)); do
     # Rotate the order every round so that no command always goes first.
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      [ "$fresh" = 1 ] && rm -f "$out.io" "$out.cat" "$out.floor"
+      [ "$fresh" = 1 ] && rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io"
       cpu_ms
       c0=$cpu
       t0=$EPOCHREALTIME
@@ -175,7 +194,7 @@ for i in "${!names[@]}"; do
   for ((r = 0; r < mem_runs; r++)); do
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      rm -f "$out.io" "$out.cat" "$out.floor"
+      rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io"
       mems[$c]+="$(memory "$c" "$f" "$out") "
     done
   done
@@ -184,26 +203,31 @@ for i in "${!names[@]}"; do
     c_med[$i,$c]=$(echo "${cpus[$c]}" | tr ' ' '\n' | grep . | median)
     m_med[$i,$c]=$(echo "${mems[$c]}" | tr ' ' '\n' | grep . | median)
   done
-  rm -f "$out.io" "$out.cat" "$out.floor" "$out.ref.io"
+  rm -f "$out.io" "$out.cat" "$out.floor" "$out.ref.io" "$out.base.io"
 done
 
 # --- Report ------------------------------------------------------------------
 
 calc() { awk "BEGIN {printf \"$1\", $2}"; }
 has_gcc() { [ "$use_gcc" = 1 ]; }
+has_base() { [ -n "$base" ]; }
 
 # time_table TITLE ARRAY: one row per header from the medians in ARRAY.
 time_table() {
   local -n med=$2
-  local i ti tf tc tg row
+  local i ti tf tc tg tb row base_head= base_rule=
   echo "### $1"
   echo
+  if has_base; then
+    base_head=" base | base / floor |"
+    base_rule="---:|---:|"
+  fi
   if has_gcc; then
-    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor | cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor |$base_head cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|$base_rule---:|---:|---:|---:|---:|"
   else
-    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor | cat | iodefconv MB/s | iodefconv / cat |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor |$base_head cat | iodefconv MB/s | iodefconv / cat |"
+    echo "|---|---:|---:|---:|---:|---:|$base_rule---:|---:|---:|"
   fi
   for i in "${!names[@]}"; do
     ti=${med[$i,iodefconv]}
@@ -214,7 +238,13 @@ time_table() {
     tf=${med[$i,floor]}
     [ "$(calc %d "$tf * 1000")" = 0 ] && tf=0.5
     row="| ${names[$i]} | ${bytes[$i]} | ${out_bytes[$i]} | $(calc %.1f "$ti") | $(calc %.1f "$tf")"
-    row+=" | **$(calc %.2f "$ti / $tf")** | $(calc %.1f "$tc")"
+    row+=" | **$(calc %.2f "$ti / $tf")**"
+    if has_base; then
+      tb=${med[$i,base]}
+      [ "$(calc %d "$tb * 1000")" = 0 ] && tb=0.5
+      row+=" | $(calc %.1f "$tb") | $(calc %.2f "$tb / $tf")"
+    fi
+    row+=" | $(calc %.1f "$tc")"
     if has_gcc; then
       tg=${med[$i,gcc]}
       row+=" | $(calc %.1f "$tg")"
@@ -229,6 +259,7 @@ time_table() {
 
 echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
 echo "Converter: $bin; $rounds timed rounds, $mem_runs memory runs; medians;"
+has_base && echo "base (in the same turns): $base;"
 if [ "$fresh" = 1 ]; then
   echo "each timed run writes a new file."
 else
@@ -240,12 +271,13 @@ time_table "CPU time, user + sys (ms, median)" c_med
 
 echo "### Peak memory (MB, median of maximum resident set size)"
 echo
-echo "| header | input MB | iodefconv | floor | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')limit 3 x input + 16 MB |"
-echo "|---|---:|---:|---:|---:|$(has_gcc && echo '---:|')---:|"
+echo "| header | input MB | iodefconv | floor | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')$(has_base && echo 'base | ')limit 3 x input + 16 MB |"
+echo "|---|---:|---:|---:|---:|$(has_gcc && echo '---:|')$(has_base && echo '---:|')---:|"
 for i in "${!names[@]}"; do
   row="| ${names[$i]} | $(calc %.1f "${bytes[$i]} / 1048576")"
   row+=" | $(calc %.1f "${m_med[$i,iodefconv]} / 1024") | $(calc %.1f "${m_med[$i,floor]} / 1024") | $(calc %.1f "${m_med[$i,cat]} / 1024")"
   has_gcc && row+=" | $(calc %.1f "${m_med[$i,gcc]} / 1024")"
+  has_base && row+=" | $(calc %.1f "${m_med[$i,base]} / 1024")"
   row+=" | $(calc %.1f "3 * ${bytes[$i]} / 1048576 + 16") |"
   echo "$row"
 done
