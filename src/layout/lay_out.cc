@@ -217,13 +217,28 @@ LayOutResult LayOutPass::finish() {
   return std::move(s.result);
 }
 
-LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
-                     const LayOutWarningSink& warn) {
-  LayOutPass pass(d, target, tables, warn);
+void LayOutPass::use_full_path_only() { state_->common_path = false; }
+
+namespace {
+LayOutResult lay_out_all(LayOutPass& pass, const Declarations& d) {
   for (const Item& item : d.items) {
     if (!pass.item(item)) break;
   }
   return pass.finish();
+}
+}  // namespace
+
+LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                     const LayOutWarningSink& warn) {
+  LayOutPass pass(d, target, tables, warn);
+  return lay_out_all(pass, d);
+}
+
+LayOutResult lay_out_on_full_path(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                                  const LayOutWarningSink& warn) {
+  LayOutPass pass(d, target, tables, warn);
+  pass.use_full_path_only();
+  return lay_out_all(pass, d);
 }
 
 }  // namespace iodef

@@ -76,6 +76,9 @@ class LayOutPass {
   bool item(const Item& item);
   // Ends the pass: the end of the input ends the last statement.
   LayOutResult finish();
+  // Lays every member out on the full path, the usual member too (for the
+  // tests that hold the short path to it).
+  void use_full_path_only();
 
  private:
   std::unique_ptr<LayOutState> state_;
@@ -87,6 +90,10 @@ class LayOutPass {
 // is set.
 LayOutResult lay_out(const Declarations& d, const LayOutTarget& target, Tables& tables,
                      const LayOutWarningSink& warn = {});
+
+// The same with every member on the full path (LayOutPass::use_full_path_only).
+LayOutResult lay_out_on_full_path(const Declarations& d, const LayOutTarget& target, Tables& tables,
+                                  const LayOutWarningSink& warn = {});
 
 }  // namespace iodef
 

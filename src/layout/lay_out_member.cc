@@ -111,7 +111,7 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
   const int32_t ci = t.index_b;
   const bool bit_field = m.bit_width != kNoBitField;
   const int32_t half = s.half_width;
-  if (m.pointers != 0 || m.dim_count != 0 || !t.fresh_member(ci) ||
+  if (m.pointers != 0 || m.dim_count != 0 || !t.fresh_member(ci) || !s.common_path ||
       (bit_field &&
        (m.bit_width < 0 || (half != 0 && (m.bit_width == 32 || (half != 8 && half != 16)))))) {
     return false;

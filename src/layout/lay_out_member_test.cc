@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_header.h"
+#include "driver/text_file.h"
 #include "layout/laid_out_header.h"
+#include "layout/lay_out.h"
 #include "layout/lay_out_state.h"
+#include "model/parser.h"
 
 namespace iodef {
 namespace {
@@ -322,6 +326,67 @@ TEST(MemberDeclarator, EveryUnionStartsAfresh) {
     EXPECT_EQ(p.members("name width mask offset", h, h + 2),
               (Lines{std::to_string(h) + ": name=H width=8 mask=0xff offset=0",
                      std::to_string(h + 1) + ": name=L width=8 mask=0xff offset=1"}));
+  }
+}
+
+// Every record, with its extra fields and dimensions, and the warnings, as
+// text to compare.
+class NullSink : public ParseSink {
+ public:
+  void warning(const Warning&) override {}
+  bool problem(int32_t, ProblemKind, std::string_view) override { return false; }
+  void table_full(int32_t, TableKind) override {}
+};
+
+Lines records_of(const Tables& t, const std::vector<LayOutWarning>& warnings) {
+  Lines out;
+  for (int32_t i = 0; i < t.index_b; ++i) {
+    const MemberRecord& m = t.member(i);
+    const int32_t* d = t.dims(i);
+    out.push_back(std::to_string(i) + " " + std::string(t.text(m.name)) + " k" +
+                  std::to_string(m.kind()) + " +" + std::to_string(m.offset) + " w" +
+                  std::to_string(m.width) + " m" + std::to_string(m.mask) + " t" +
+                  std::to_string(m.top_mask()) + " n" + std::to_string(m.count) + " b" +
+                  std::to_string(m.bit_width) + "/" + std::to_string(m.bits_used) + " f" +
+                  std::to_string(m.has_halves) + std::to_string(m.register_group) +
+                  std::to_string(m.expanded) + std::to_string(m.dropped) + std::to_string(m.half) +
+                  std::to_string(m.align_log2) + std::to_string(m.has_dims) + " x" +
+                  std::to_string(t.extra(i).type_ref()) + " d" + std::to_string(d[0]) + "," +
+                  std::to_string(d[1]) + "," + std::to_string(d[2]) + "," + std::to_string(d[3]));
+  }
+  for (const LayOutWarning& w : warnings) {
+    out.push_back("warning " + std::to_string(w.line) + " " + w.name + " " + w.width + " " +
+                  w.limit);
+  }
+  return out;
+}
+
+// The usual member's short path writes its record straight, repeating the
+// rules of the full path for it: both must give the same tables, record by
+// record, on headers of every kind of member, for both CPU families.
+TEST(MemberDeclarator, TheShortPathLaysOutAsTheFullPath) {
+  for (const uint64_t seed : {1u, 7u}) {
+    const std::string header = iodef_bench::SyntheticHeader(seed).make(200 * 1024);
+    for (const LayOutTarget& target : {sh_target(), h8_target(16), h8_target(32)}) {
+      MemorySource src(header);
+      TextInput in(src);
+      NullSink sink;
+      Declarations d;
+      ASSERT_TRUE(read_declarations(in, sink, d, {target.int_width}));
+      Tables short_path, full_path;
+      std::vector<LayOutWarning> short_warnings, full_warnings;
+      lay_out(d, target, short_path, [&](const LayOutWarning& w) { short_warnings.push_back(w); });
+      lay_out_on_full_path(d, target, full_path,
+                           [&](const LayOutWarning& w) { full_warnings.push_back(w); });
+      const Lines a = records_of(short_path, short_warnings);
+      const Lines b = records_of(full_path, full_warnings);
+      ASSERT_GT(a.size(), 1000u);
+      ASSERT_EQ(a.size(), b.size()) << "seed " << seed << ", int " << target.int_width;
+      for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i], b[i]) << "seed " << seed << ", int " << target.int_width << ", pointer "
+                              << target.pointer_width;
+      }
+    }
   }
 }
 

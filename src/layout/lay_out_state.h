@@ -73,6 +73,10 @@ struct LayOutState {
   // entry has in the tables. Few aggregates have one, so they are looked up
   // by the aggregate's index.
   std::unordered_map<int32_t, NameRef> typedef_tag_of;
+
+  // The usual member goes on its short path (lay_out_scalar); false puts
+  // every member on the full one, which the tests hold the short path to.
+  bool common_path = true;
 };
 
 // A name of the model as a name of the tables: the same reference when the
