@@ -37,10 +37,8 @@ class WalkRecords {
   std::string_view text(NameRef r) const { return t_.text(r); }
 
   [[gnu::always_inline]] MemberRecord member(int32_t i) const {
-    const Slot* s = find(i);
-    if (!s) [[likely]]
-      return t_.member(i);
-    return s->record >= 0 ? record(s->record) : t_.member(s->source);
+    int32_t source;
+    return member(i, source);
   }
   // Record i, and in `source` the tables' record it stands for (the place
   // its extra fields and input line are kept): one look-up serves both.

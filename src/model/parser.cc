@@ -352,6 +352,16 @@ class Parser {
   // The declarators of a declaration from the first one on (or, with
   // `plain_name` false, from one after a ","), into `out`.
   void declarators(const Declared& d, bool body_pending, bool plain_name, std::vector<Member>& out);
+  // Appends the member of a kept declarator, counted unless it is the one
+  // the pending body belongs to (counted when the body opened). False once
+  // the member table is full.
+  [[gnu::always_inline]] bool keep_member(std::vector<Member>& out, Member& m, bool& body_pending) {
+    if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return false;
+    m.defines_body = body_pending;
+    body_pending = false;
+    append_member(out, m);
+    return true;
+  }
   // A declaration in a body, from its first word: the common member read on
   // a path of its own, any other declaration by parse_declaration().
   void parse_member();
@@ -1721,10 +1731,7 @@ void Parser::declarators(const Declared& d, bool body_pending, bool plain_name,
       if (d.is_typedef) {
         if (!add_typedef(m)) return;
       } else {
-        if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
-        m.defines_body = body_pending;
-        body_pending = false;
-        append_member(out, m);
+        if (!keep_member(out, m, body_pending)) return;
       }
     }
     if (tok_->is(',')) {
@@ -1857,10 +1864,7 @@ void Parser::member_tail(const Declared& d, Member& m, bool width_read, bool bod
   }
   std::vector<Member>& out = *out_;
   if (outcome == kKeep) {
-    if (!body_pending && !count(member_count_, m.line, TableKind::kMembers)) return;
-    m.defines_body = body_pending;
-    body_pending = false;
-    append_member(out, m);
+    if (!keep_member(out, m, body_pending)) return;
   }
   if (tok_->is(';')) {
     advance();
