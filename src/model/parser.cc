@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -130,10 +130,101 @@ struct TextHash {
     return static_cast<size_t>(h);
   }
 };
-// Keys are views of names stored in the run's name arena, whose bytes never
-// move: no copy of a name for its key.
+// The same bytes in two texts of n bytes each: names mostly fit in two
+// loads of eight (or of four) that may overlap, compared without a call.
+inline bool same_text(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
+// A map from a name to a value: open addressing in one array of slots, so
+// that an insert allocates nothing (it grows by doubling) and a look-up is
+// the hash and mostly one comparison. Keys are views of names stored in the
+// run's name arena, whose bytes never move: no copy of a name for its key.
+// Keys are never empty (an empty slot has an empty key).
 template <typename V>
-using NameMap = std::unordered_map<std::string_view, V, TextHash, std::equal_to<>>;
+class NameMap {
+ public:
+  struct Slot {
+    std::string_view first;
+    V second{};
+    uint32_t hash = 0;  // the low bits of the key's hash
+  };
+
+  Slot* end() const { return nullptr; }
+
+  Slot* find(std::string_view key) const {
+    if (used_ == 0 || key.empty()) return nullptr;
+    const size_t h = TextHash{}(key);
+    for (size_t s = h & mask_;; s = (s + 1) & mask_) {
+      Slot& x = slots_[s];
+      if (x.first.empty()) return nullptr;
+      if (matches(x, key, h)) return &x;
+    }
+  }
+
+  // The slot of `key`, and whether it was added now (with `value`).
+  std::pair<Slot*, bool> try_emplace(std::string_view key, V value) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const size_t h = TextHash{}(key);
+    size_t s = h & mask_;
+    for (;; s = (s + 1) & mask_) {
+      Slot& x = slots_[s];
+      if (x.first.empty()) break;
+      if (matches(x, key, h)) return {&x, false};
+    }
+    Slot& x = slots_[s];
+    x.first = key;
+    x.second = value;
+    x.hash = static_cast<uint32_t>(h);
+    ++used_;
+    return {&x, true};
+  }
+
+  void insert_or_assign(std::string_view key, V value) {
+    auto [slot, fresh] = try_emplace(key, value);
+    if (!fresh) slot->second = value;
+  }
+
+ private:
+  static bool matches(const Slot& x, std::string_view key, size_t h) {
+    return x.hash == static_cast<uint32_t>(h) && x.first.size() == key.size() &&
+           same_text(x.first.data(), key.data(), key.size());
+  }
+
+  [[gnu::noinline]] void grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& x : old) {
+      if (x.first.empty()) continue;
+      size_t s = x.hash & mask_;
+      while (!slots_[s].first.empty()) s = (s + 1) & mask_;
+      slots_[s] = x;
+    }
+  }
+
+  // A slot's place is the key's hash masked; the hash kept is its low 32
+  // bits, so the masks stay below them.
+  mutable std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t used_ = 0;
+};
 
 const Token kEndToken{};
 
