@@ -361,7 +361,7 @@ struct ExprState {
 // the next, so there is mostly room: the copy is made here, without the
 // call of the growing path.
 [[gnu::always_inline]] inline void append_member(std::vector<Member>& v, const Member& m) {
-  if (v.size() < v.capacity()) [[likely]] {
+  if (v.size() != v.capacity()) [[likely]] {
     v.emplace_back(m);
   } else {
     v.push_back(m);
