@@ -502,7 +502,8 @@ class Parser {
     d_.dims.push_back(n);
     ++m.dim_count;
   }
-  bool read_width(const Declared& d, Member& m);
+  // Of a member whose type is that of its declaration (m.type).
+  bool read_width(Member& m);
   bool width_problem(int32_t line, int32_t width, int32_t bits, Member& m);
   void skip_initializer();
   // A declarator of type void that is no pointer: true when the run stops.
@@ -1652,7 +1653,7 @@ inline Parser::Outcome Parser::declarator_rest(const Declared& d, Member& m, boo
   m.pointers = static_cast<uint8_t>(d.pointers + declared_pointers);
   if (tok_->is('[') && !read_dimensions(m)) return kAbandon;
   if (d.dim_count > 0) add_typedef_dimensions(d, m);
-  if (tok_->is(':') && !read_width(d, m)) return kAbandon;
+  if (tok_->is(':') && !read_width(m)) return kAbandon;
   if (tok_->is('=')) skip_initializer();
   if (d.type.base == BaseType::kVoid && keep && !d.is_typedef && m.pointers == 0) [[unlikely]] {
     if (void_declarator(m)) return kAbandon;
@@ -1709,7 +1710,7 @@ void Parser::add_typedef_dimensions(const Declared& d, Member& m) {
 }
 
 // ":" constant-expression, from the ":".
-inline bool Parser::read_width(const Declared& d, Member& m) {
+inline bool Parser::read_width(Member& m) {
   const int32_t line = tok_->line;
   advance();
   int32_t w = 0;
@@ -1717,7 +1718,7 @@ inline bool Parser::read_width(const Declared& d, Member& m) {
     recover();
     return false;
   }
-  const int32_t bits = bits_[static_cast<size_t>(d.type.base)];
+  const int32_t bits = bits_[static_cast<size_t>(m.type.base)];
   // A width from 1 to the type's bits, on no pointer or array.
   if ((m.pointers | m.dim_count) != 0 ||
       static_cast<uint32_t>(w) - 1 >= static_cast<uint32_t>(bits)) [[unlikely]] {
@@ -1877,23 +1878,24 @@ void Parser::parse_member() {
     return;
   }
   // The type as resolve() makes it of these words alone.
-  Declared d;
-  d.type.is_unsigned = (words & Specifiers::kWordUnsigned) != 0;
-  d.type.base = (words & Specifiers::kWordChar)    ? BaseType::kChar
+  Member m;
+  m.type.is_unsigned = (words & Specifiers::kWordUnsigned) != 0;
+  m.type.base = (words & Specifiers::kWordChar)    ? BaseType::kChar
                 : (words & Specifiers::kWordShort) ? BaseType::kShort
                 : longs >= 2                       ? BaseType::kLongLong
                 : longs == 1                       ? BaseType::kLong
                                                    : BaseType::kInt;
-  Member m;
-  m.type = d.type;
   m.line = t.line;
   if (named) {
     m.name = names_.intern(t.text);
     advance();
   }
   const bool width = tok_->is(':');
-  if (width && !read_width(d, m)) return;
+  if (width && !read_width(m)) return;
   if (!tok_->is(';') || stop_) [[unlikely]] {
+    // The declaration these words make, for the rest of the declarator.
+    Declared d;
+    d.type = m.type;
     member_tail(d, m, width, false);
     return;
   }
