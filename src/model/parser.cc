@@ -26,6 +26,20 @@
 
 namespace iodef {
 
+namespace {
+// The value of each byte as a hex digit, or -1.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+  std::array<int8_t, 256> t{};
+  for (auto& x : t) x = -1;
+  for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<int8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    t['a' + c] = static_cast<int8_t>(10 + c);
+    t['A' + c] = static_cast<int8_t>(10 + c);
+  }
+  return t;
+}();
+}  // namespace
+
 bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
   value = 0;
   too_large = false;
@@ -36,6 +50,21 @@ bool integer_constant(std::string_view t, uint32_t& value, bool& too_large) {
     size_t i = 0;
     for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
       v = v * 10 + static_cast<uint32_t>(t[i] - '0');
+    if (i == t.size()) {
+      value = v;
+      return true;
+    }
+  }
+  if (t.size() >= 3 && t.size() <= 10 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    // Mostly an address: up to eight hex digits without suffix, which
+    // cannot pass 32 bits.
+    uint32_t v = 0;
+    size_t i = 2;
+    for (; i < t.size(); ++i) {
+      const int8_t d = kHexDigits[static_cast<unsigned char>(t[i])];
+      if (d < 0) break;
+      v = v * 16 + static_cast<uint32_t>(d);
+    }
     if (i == t.size()) {
       value = v;
       return true;

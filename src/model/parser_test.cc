@@ -503,6 +503,12 @@ TEST(IntegerConstant, HexOctalDecimalWithSuffixes) {
       {"1lL", false, 0, false},
       {"12a3", false, 0, false},
       {"1ull", true, 1, false},
+      // Eight hex digits or fewer, without suffix, and the forms next to them.
+      {"0XFFFFFFFF", true, 0xffffffff, false},
+      {"0xaBc", true, 0xabc, false},
+      {"0x1u", true, 1, false},
+      {"0x1g", false, 0, false},
+      {"0x0000000100", true, 0x100, false},
   };
   for (const Row& r : rows) {
     uint32_t v = 0;
