@@ -629,8 +629,20 @@ class Parser {
 
   NameMap<int32_t> tags_;      // tag -> aggregate
   NameMap<int32_t> typedefs_;  // name -> typedef
-  NameMap<uint32_t> values_;   // macro or placement -> value or address
-  NameMap<int32_t> placement_lines_;
+  // A macro's value or a placement's address (`known`), and the line of
+  // the placement of that name (0: none yet): one entry for both, which a
+  // placement looks up once.
+  struct NameValue {
+    uint32_t value = 0;
+    bool known = false;
+    int32_t placement_line = 0;
+  };
+  NameMap<NameValue> values_;
+  // The value of a macro or placement named `name`, or null.
+  const uint32_t* value_of(std::string_view name) const {
+    const auto it = values_.find(name);
+    return it != values_.end() && it->second.known ? &it->second.value : nullptr;
+  }
 
   int32_t member_count_ = 0, type_count_ = 0, address_count_ = 0;
   int32_t macro_count_ = 0;  // values kept, handed over or not
@@ -887,7 +899,9 @@ void Parser::parse_define(int32_t line) {
     if (macro_count_ >= kTableCapacity) return;
     ++macro_count_;
     const NameRef stored = intern_rare(name);
-    values_.insert_or_assign(names_.text(stored), r.value);
+    NameValue& v = values_.try_emplace(names_.text(stored), NameValue{}).first->second;
+    v.value = r.value;
+    v.known = true;
     d_.items.push_back({ItemKind::kMacro, static_cast<int32_t>(d_.macros.size()), 1});
     d_.macros.push_back({stored, r.value, line});
     return;
@@ -896,9 +910,16 @@ void Parser::parse_define(int32_t line) {
   p.name = intern_rare(name);
   p.line = line;
   const std::string_view stored = names_.text(p.name);
-  auto [first, fresh] = placement_lines_.try_emplace(stored, line);
-  if (!fresh) warning(line, WarningKind::kDuplicateName, name, std::to_string(first->second));
-  if (p.address_known) values_.insert_or_assign(stored, p.address);
+  NameValue& v = values_.try_emplace(stored, NameValue{}).first->second;
+  if (v.placement_line != 0) {
+    warning(line, WarningKind::kDuplicateName, name, std::to_string(v.placement_line));
+  } else {
+    v.placement_line = line;
+  }
+  if (p.address_known) {
+    v.value = p.address;
+    v.known = true;
+  }
   d_.items.push_back({ItemKind::kPlacement, static_cast<int32_t>(d_.placements.size()), 1});
   d_.placements.push_back(p);
 }
@@ -985,9 +1006,9 @@ bool Parser::sum_operand(const Token& t, bool first, uint32_t& value) const {
   }
   if (t.kind != TokenKind::kIdentifier) return false;
   if (first && find_type_word(t.text) != nullptr) return false;
-  const auto it = values_.find(t.text);
-  if (it == values_.end()) return false;
-  value = it->second;
+  const uint32_t* v = value_of(t.text);
+  if (v == nullptr) return false;
+  value = *v;
   return true;
 }
 
@@ -1099,7 +1120,7 @@ bool Parser::cast_follows(const C& c) const {
   const Token& t = c.peek(1);
   if (t.kind != TokenKind::kIdentifier) return false;
   if (const TypeWord* w = find_type_word(t.text)) return w->role != WordRole::kStorage;
-  if (values_.find(t.text) != values_.end()) return false;
+  if (value_of(t.text) != nullptr) return false;
   if (typedefs_.find(t.text) != typedefs_.end()) return true;
   // A word that names nothing, then "*"s and ")": a cast to a type the
   // header does not declare.
@@ -1207,13 +1228,13 @@ Operand Parser::eval_primary(C& c, ExprState& st) {
     return r;
   }
   if (t.kind == TokenKind::kIdentifier) {
-    const auto it = values_.find(t.text);
-    if (it == values_.end()) {
+    const uint32_t* v = value_of(t.text);
+    if (v == nullptr) {
       st.error = ExprError::kUnknownName;
       st.what = t.text;
       return r;
     }
-    r.value = it->second;
+    r.value = *v;
     c.next();
     return r;
   }

@@ -374,6 +374,16 @@ TEST(Parser, AddressesWithUnknownNamesAreNeverMadeUp) {
       {"#define A (*(volatile struct st_a *)0x10 junk)", "A@?:struct st_a?**", "W1:17:A"},
       {"#define A (*(volatile struct st_a *)0x10)\n#define A (*(volatile struct st_a *)0x20)",
        "A@0x10:struct st_a?** | A@0x20:struct st_a?**", "W2:6:A"},
+      // A macro and a placement of one name: no second placement, and the
+      // last value known stands for the name.
+      {"#define A 0x10\n#define A (*(volatile struct st_a *)0x20)\n"
+       "#define B (*(volatile struct st_a *)(A + 1))\n#define A (*(volatile struct st_a *)(N + "
+       "1))\n"
+       "#define C (*(volatile struct st_a *)(A + 2))\n#define A 0x30\n"
+       "#define D (*(volatile struct st_a *)(A + 3))",
+       "A=0x10 | A@0x20:struct st_a?** | B@0x21:struct st_a?** | A@?:struct st_a?** | "
+       "C@0x22:struct st_a?** | A=0x30 | D@0x33:struct st_a?**",
+       "W4:16:A W4:6:A"},
       // An alias of a name, or a member of a register: no placement, no warning.
       {"#define T1 TCB1\n#define B (((volatile __near struct bits *)0x10)->no0)", "",
        "W2:10:__near"},
