@@ -841,19 +841,23 @@ void Parser::parse_define(int32_t line) {
   body_.clear();
   body_used_ = 0;
   body_name_ = keep_text(name_tok.text);
-  bool function_like = false;
-  for (bool first = true;; first = false) {
-    const Token& t = lex_.next();
+  const Token* first = &lex_.next();
+  if (first->is('(') && !first->space_before) {
+    // A function-like macro: passed over.
+    for (TokenKind k = first->kind; k != TokenKind::kDirectiveEnd && k != TokenKind::kEnd;) {
+      k = lex_.next().kind;
+    }
+    return;
+  }
+  for (const Token* p = first;; p = &lex_.next()) {
+    const Token& t = *p;
     if (t.kind == TokenKind::kDirectiveEnd || t.kind == TokenKind::kEnd) break;
-    if (first && t.is('(') && !t.space_before) function_like = true;
-    if (function_like) continue;
     Token& kept = body_.emplace_back(t);
     // A punctuator of one byte needs no copy of its text.
     kept.text = t.punct != 0
                     ? std::string_view(&kPunctTexts[static_cast<unsigned char>(t.punct)], 1)
                     : keep_text(t.text);
   }
-  if (function_like) return;
   const std::string_view name = body_name_;
   if (body_.empty()) {
     if (directives_ == 1 && !guard_ && !guard_name_.empty() && name == guard_name_) guard_ = true;
