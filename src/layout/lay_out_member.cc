@@ -1,5 +1,7 @@
 // Scalar members: their unit, bit fields, the halves of a register, and
 // their place in the body.
+#include <cstring>
+
 #include "layout/lay_out_state.h"
 
 namespace iodef {
@@ -12,6 +14,21 @@ enum class Unit { k8, k16, k32, kPointer };
 bool is_half_name(std::string_view s) { return s == "H" || s == "L" || s == "A" || s == "B"; }
 bool is_quarter_name(std::string_view s) {
   return s == "HH" || s == "HL" || s == "LH" || s == "LL";
+}
+
+// A quarter's name, or, unless the member is a bit field, a half's: the
+// names the common member's path leaves to the full one. Tested on the
+// bytes: H (0x48) and L (0x4c) are the two bytes that give 0x4c with bit 2
+// set; A, B, H and L are bits 0, 1, 7 and 11 of 0x883 counted from A.
+inline bool half_or_quarter_name(std::string_view s, bool bit_field) {
+  if (s.size() == 2) {
+    uint16_t pair;
+    std::memcpy(&pair, s.data(), 2);
+    return (pair | 0x0404) == 0x4c4c;
+  }
+  if (s.size() != 1 || bit_field) return false;
+  const unsigned from_a = static_cast<unsigned char>(s[0]) - unsigned{'A'};
+  return from_a < 12 && ((0x883u >> from_a) & 1) != 0;
 }
 
 // The field's bits in its unit, from the bits the field before it used.
@@ -106,7 +123,7 @@ int32_t store_dims(LayOutState& s, const Member& m, int32_t record) {
 // bits under a half width, which is split) of a type of 8, 16 or 32 bits,
 // neither pointer nor array, whose name is no half's or quarter's, in a
 // record nothing wrote yet. False, with nothing changed, for any other member.
-bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
+bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offset) {
   Tables& t = s.t;
   const int32_t ci = t.index_b;
   const bool bit_field = m.bit_width != kNoBitField;
@@ -116,7 +133,6 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
        (m.bit_width < 0 || (half != 0 && (m.bit_width == 32 || (half != 8 && half != 16)))))) {
     return false;
   }
-  const int32_t code = code_of(m.type, s.target.int_width);
   int32_t declared = s.target.int_width;
   if (code == kWord8) declared = 8;
   if (code == kWord16) declared = 16;
@@ -124,10 +140,7 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
   if (code == kVoid || (declared != 8 && declared != 16 && declared != 32)) return false;
   if (!m.name.empty()) {
     // Halves are plain members; a quarter is left out.
-    const std::string_view text = s.d.text(m.name);
-    if (text.size() <= 2 && (is_quarter_name(text) || (!bit_field && is_half_name(text)))) {
-      return false;
-    }
+    if (half_or_quarter_name(s.model_names->text(m.name), bit_field)) return false;
   }
 
   const NameRef name = m.name.empty() ? NameRef{} : table_name(s, m.name);
@@ -247,7 +260,8 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
 // member is wider takes the union's unit), then its declarator, then its
 // place after the member before it. Kept apart from the common member's
 // path, so that path does without this one's frame.
-[[gnu::noinline]] void lay_out_any_scalar(LayOutState& s, const Member& m, int32_t& offset) {
+[[gnu::noinline]] void lay_out_any_scalar(LayOutState& s, const Member& m, int32_t code,
+                                          int32_t& offset) {
   Tables& t = s.t;
   const LayOutTarget& target = s.target;
   const int32_t ci = t.index_b;
@@ -263,7 +277,6 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
   s.declared_pointer = false;
   s.bit_room = -1;
   s.line = m.line;
-  const int32_t code = code_of(m.type, target.int_width);
   int32_t declared = target.int_width;
   if (code == kWord8) declared = 8;
   if (code == kWord16) declared = 16;
@@ -303,7 +316,7 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
   const bool bit_field = m.bit_width != kNoBitField;
   const int32_t bit_width = m.bit_width;
   if (!m.name.empty()) {
-    const std::string_view name = s.d.text(m.name);
+    const std::string_view name = s.model_names->text(m.name);
     c.name = table_name(s, m.name);
     if (bit_field) place_bit_field(s, c, bit_width, prev_bits);
     // A half of a register: a member (not a bit field) named H, L, A or B
@@ -424,14 +437,14 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t& offset) {
 
 }  // namespace
 
-void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset) {
+void lay_out_scalar(LayOutState& s, const Member& m, int32_t code, int32_t& offset) {
   if (m.bit_width == 0) {
     // ":0" takes no bits and has no line: it only closes the unit, so that
     // the next bit field starts a new one.
     s.unit_closed = true;
     return;
   }
-  if (!lay_out_common(s, m, offset)) lay_out_any_scalar(s, m, offset);
+  if (!lay_out_common(s, m, code, offset)) lay_out_any_scalar(s, m, code, offset);
 }
 
 }  // namespace iodef
