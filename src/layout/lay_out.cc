@@ -126,6 +126,8 @@ void start_after_union(LayOutState& s, int32_t code, const TypeRef* type, uint8_
   }
 }
 
+NameRef copy_name(LayOutState& s, NameRef r) { return s.t.intern(s.model_names->text(r)); }
+
 bool member_table_full(LayOutState& s, int32_t line) {
   s.result.status = LayOutResult::kMemberTableFull;
   s.result.line = line;

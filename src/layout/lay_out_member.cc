@@ -94,15 +94,17 @@ bool widen_across_halves(LayOutState& s, MemberRecord& c, int32_t prev, int32_t 
 
 // A bit field that did not fit in what was left of its unit and went to the
 // next one. One wider than its type is the parser's to warn about, at its
-// declaration.
-void check_bit_field(const LayOutState& s, NameRef name, int32_t bit_width) {
-  if (!s.warn || bit_width > s.declared_width || s.bit_room < 0) return;
+// declaration. `declared` is the bits of its type, `room` the bits that
+// were left (none went: below 0).
+void check_bit_field(const LayOutState& s, NameRef name, int32_t bit_width, int32_t declared,
+                     int32_t room) {
+  if (!s.warn || bit_width > declared || room < 0) return;
   LayOutWarning w;
   w.line = s.line;
   w.name = name.empty() ? std::string("(名前なし)") : std::string(s.t.text(name));
   w.width = std::to_string(bit_width);
   w.kind = WarningKind::kBitFieldNoRoom;
-  w.limit = std::to_string(s.bit_room);
+  w.limit = std::to_string(room);
   s.warn(w);
 }
 
@@ -144,10 +146,9 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
   }
 
   const NameRef name = m.name.empty() ? NameRef{} : table_name(s, m.name);
-  s.declared_pointer = false;
-  s.bit_room = -1;
+  // What the full path keeps in the state for its steps (the pointer, the
+  // type's width, the room left) stays local here.
   s.line = m.line;
-  s.declared_width = declared;
   const bool after_close = s.unit_closed;
   s.unit_closed = false;
   if (!bit_field) {
@@ -164,6 +165,7 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
   // A bit field: in the unit of its type, a byte-typed one in the unit of
   // its union; under a half width, a wider one in the half's unit.
   const int32_t prev = ci - 1;
+  int32_t bit_room = -1;
   const int32_t used = after_close ? 0 : t.bits_used_of(prev);
   int32_t unit = declared;
   if (code == kWord8) unit = s.union_type == 2 ? 16 : s.union_type == 3 ? 32 : 8;
@@ -179,12 +181,12 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
   if (declared < bits && width <= declared && used >= 0 && used < bits &&
       used % declared + width > declared) {
     shift = (used / declared + 1) * declared;
-    if (used % declared != 0) s.bit_room = declared - used % declared;
+    if (used % declared != 0) bit_room = declared - used % declared;
   }
   uint16_t run = 0;
   int32_t bits_used = width;
   if (width <= bits && shift < bits && shift + width > bits) {
-    if (used > 0) s.bit_room = bits - shift;
+    if (used > 0) bit_room = bits - shift;
   } else {
     run = unit_bit_run(shift, width, bits);
     if (run != 0) bits_used = wrap_add(shift, width);
@@ -204,11 +206,11 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
       bits = unit;
       unit_bytes = unit / 8;
       top_run = unit_bit_run(0, width, unit);
-      s.bit_room = -1;
+      bit_room = -1;
       if (used + width > unit) {
         run = 0;
         bits_used = width;
-        s.bit_room = unit - used;
+        bit_room = unit - used;
       } else {
         run = unit_bit_run(used, width, unit);
         bits_used = wrap_add(used, width);
@@ -216,7 +218,7 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
     }
   }
   if (unit_bytes == 2 && bits == 8) unit_bytes = 1;
-  if (s.bit_room >= 0) check_bit_field(s, name, width);
+  if (bit_room >= 0) check_bit_field(s, name, width, declared, bit_room);
 
   // Its place, as lay_out_scalar finds it.
   const bool byte_field_in_wider_unit = bits_used != 0 && declared == 8 && bits > 8;
@@ -360,7 +362,8 @@ bool lay_out_common(LayOutState& s, const Member& m, int32_t code, int32_t& offs
   } else if (layout == Unit::k16 && c.width == 8) {
     layout = Unit::k8;
   }
-  if (c.bit_width != 0 && layout != Unit::kPointer) check_bit_field(s, c.name, c.bit_width);
+  if (c.bit_width != 0 && layout != Unit::kPointer)
+    check_bit_field(s, c.name, c.bit_width, s.declared_width, s.bit_room);
 
   const int32_t unit_bytes = layout == Unit::k8    ? 1
                              : layout == Unit::k16 ? 2

@@ -131,9 +131,13 @@ struct LayOutState {
 
 // A name of the model as a name of the tables: the same reference when the
 // model keeps its names in the tables' arena, else a copy stored there.
-inline NameRef table_name(LayOutState& s, NameRef r) {
-  if (s.names_shared) return r;
-  return s.t.intern(s.model_names->text(r));
+// The copy is kept out of line, so that the usual case costs a test.
+[[gnu::noinline]] NameRef copy_name(LayOutState& s, NameRef r);
+[[gnu::always_inline]] inline NameRef table_name(LayOutState& s, NameRef r) {
+  if (s.names_shared) [[likely]] {
+    return r;
+  }
+  return copy_name(s, r);
 }
 
 // The keyword code of a type, from the table the state keeps.
@@ -210,6 +214,10 @@ inline uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
 // The run of unit_bit_mask(shift, n, bits) in a unit of `bits` bits (8, 16
 // or 32), as MemberRecord::run_of_mask gives it, without making the mask.
 inline uint16_t unit_bit_run(int32_t shift, int32_t n, int32_t bits) {
+  // The usual run lies whole in the unit: nothing to clip.
+  if (shift >= 0 && n > 0 && n <= bits - shift) {
+    return static_cast<uint16_t>(n << 5 | (bits - shift - n));
+  }
   if (shift >= bits || n <= 0) return 0;
   int64_t hi = int64_t{bits} - 1 - shift;
   int64_t lo = hi - n + 1;
