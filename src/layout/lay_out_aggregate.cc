@@ -2,7 +2,7 @@
 // of a tag declared before, and pointers to aggregates.
 #include <algorithm>
 
-#include "layout/lay_out_state.h"
+#include "layout/lay_out_common.h"
 
 namespace iodef {
 
@@ -155,7 +155,7 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
     if (code == kStruct || code == kUnion) {
       lay_out_aggregate_member(s, member, inner);
     } else {
-      lay_out_scalar(s, member, code, inner);
+      lay_out_scalar_inline(s, member, code, inner);
     }
     if (is_union && inner > end) end = inner;
   }
