@@ -36,13 +36,13 @@ void begin_file_statement(LayOutState& s) {
 void lay_out_declaration(LayOutState& s, const Item& item) {
   for (int32_t i = 0; i < item.count && !s.stopped(); ++i) {
     const Member& m = s.d.members[static_cast<size_t>(item.first + i)];
-    const int32_t code = code_of(m.type, s.target.int_width);
+    const int32_t code = code_of(s, m.type);
     if (i == 0) start_statement(s, code, &m.type, m.pointers);
     int32_t offset = 0;
     if (code == kStruct || code == kUnion) {
       lay_out_aggregate_member(s, m, offset);
     } else {
-      lay_out_scalar(s, m, offset);
+      lay_out_scalar(s, m, code, offset);
     }
     s.half_width = 0;
   }
@@ -51,7 +51,7 @@ void lay_out_declaration(LayOutState& s, const Item& item) {
 // A typedef is no object; only a body written in it is laid out, as a
 // body without a name, so that the members that use the type find it.
 void lay_out_typedef(LayOutState& s, const Typedef& td) {
-  const int32_t code = code_of(td.type, s.target.int_width);
+  const int32_t code = code_of(s, td.type);
   start_statement(s, code, &td.type, td.pointers);
   const int32_t index = td.type.aggregate;
   if ((code != kStruct && code != kUnion) || index < 0 ||
@@ -126,6 +126,8 @@ void start_after_union(LayOutState& s, int32_t code, const TypeRef* type, uint8_
   }
 }
 
+NameRef copy_name(LayOutState& s, NameRef r) { return s.t.intern(s.model_names->text(r)); }
+
 bool member_table_full(LayOutState& s, int32_t line) {
   s.result.status = LayOutResult::kMemberTableFull;
   s.result.line = line;
@@ -179,6 +181,7 @@ bool LayOutPass::item(const Item& item) {
     s.record_of_present.ahead(s.record_of, d.aggregates.size());
     s.record_of.resize(d.aggregates.size(), -1);
   }
+  s.see_names();
   begin_file_statement(s);
   switch (item.kind) {
     case ItemKind::kDeclaration:

@@ -2,7 +2,7 @@
 // of a tag declared before, and pointers to aggregates.
 #include <algorithm>
 
-#include "layout/lay_out_state.h"
+#include "layout/lay_out_common.h"
 
 namespace iodef {
 
@@ -93,7 +93,7 @@ void close_body(LayOutState& s, const Aggregate& a, const Member& m, int32_t agg
     }
     return;
   }
-  const std::string_view name = s.d.text(m.name);
+  const std::string_view name = s.model_names->text(m.name);
   if (is_view_name(name)) return;
   if (s.halves_seen) {
     s.halves_seen = false;
@@ -142,17 +142,22 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   ++s.depth;
   int32_t inner = 0;
   int32_t end = 0;  // a union is as large as its largest member
-  for (int32_t i = 0; i < a.member_count && !s.stopped(); ++i) {
-    const Member& member = s.d.members[static_cast<size_t>(a.first_member + i)];
-    if (a.is_union) inner = 0;  // every member of a union starts at its start
-    const int32_t code = code_of(member.type, s.target.int_width);
+  // The model does not change while it is laid out: its fields are read
+  // once, not again after each member.
+  const bool is_union = a.is_union;
+  const Member* const members = s.d.members.data() + a.first_member;
+  const int32_t member_count = a.member_count;
+  for (int32_t i = 0; i < member_count && !s.stopped(); ++i) {
+    const Member& member = members[i];
+    if (is_union) inner = 0;  // every member of a union starts at its start
+    const int32_t code = code_of(s, member.type);
     start_statement(s, code, &member.type, member.pointers);
     if (code == kStruct || code == kUnion) {
       lay_out_aggregate_member(s, member, inner);
     } else {
-      lay_out_scalar(s, member, inner);
+      lay_out_scalar_inline(s, member, code, inner);
     }
-    if (a.is_union && inner > end) end = inner;
+    if (is_union && inner > end) end = inner;
   }
   --s.depth;
   if (!a.is_union) {
@@ -174,14 +179,7 @@ void lay_out_body(LayOutState& s, int32_t index, const Member& m, int32_t& offse
   if (align > s.body_align) s.body_align = align;
 
   const int32_t start = align_up(offset, align);
-  if (start != 0) {
-    for (int32_t i = agg + 1; i < t.index_b; ++i) {
-      if (t.kind_of(i) != kKindEndAggregate) {
-        int32_t& at = t.offset_at(i);
-        at = wrap_add(at, start);
-      }
-    }
-  }
+  if (start != 0) t.shift_offsets(agg + 1, t.index_b, start);
   const int32_t width = align_up(end, align);
   t.set_aggregate_size(agg, start, width, static_cast<uint8_t>(log2_of_align(align) & 3));
   offset = wrap_add(start, wrap_mul(width, t.elements(agg)));
@@ -208,7 +206,7 @@ void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset) 
   } else {
     int32_t target = -1;
     if (!m.type.word.empty()) {
-      const int32_t known = t.find_tag(s.d.text(m.type.word));
+      const int32_t known = t.find_tag(s.model_names->text(m.type.word));
       if (known >= 0) {
         target = t.type(known).member_index;
       } else if (!add_type(s, table_name(s, m.type.word), kind)) {

@@ -2,6 +2,7 @@
 // pointers, half and quarter names, and the syntax problems they report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,65 @@ TEST(MemberDeclarator, TheShortPathLaysOutAsTheFullPath) {
         ASSERT_EQ(a[i], b[i]) << "seed " << seed << ", int " << target.int_width << ", pointer "
                               << target.pointer_width;
       }
+    }
+  }
+}
+
+// The short path tells the names it leaves to the full one (halves,
+// quarters) by their bytes; and it takes the model's names as they are when
+// they already live in the tables' arena, else it copies them. A small
+// header with those names, names next to them and a bit field that does
+// not fit, laid out both ways, with the names in the model's arena and in
+// the tables'.
+TEST(MemberDeclarator, TheShortPathLeavesHalvesAndQuartersByTheirBytes) {
+  const std::string header =
+      "union {\nunsigned short WORD;\n"
+      "struct {\nunsigned char A;\nunsigned char B;\n} AB;\n"
+      "struct {\nunsigned char C;\nunsigned char K;\n} CK;\n"
+      "struct {\nunsigned char H:4;\nunsigned char L:4;\nunsigned char A:4;\nunsigned char "
+      "B:4;\n} BIT;\n} R1;\n"
+      "union {\nunsigned long LONG;\n"
+      "struct {\nunsigned short H;\nunsigned short L;\n} WORD;\n"
+      "struct {\nunsigned char HH;\nunsigned char HL;\nunsigned char LH;\nunsigned char LL;\n} "
+      "BYTE;\n"
+      "struct {\nunsigned char HM;\nunsigned char DL;\nunsigned char I;\nunsigned char G;\n} "
+      "NEAR;\n"
+      "struct {\nunsigned char LL:4;\nunsigned char P:5;\nunsigned char Q:5;\n} BIT;\n} R2;\n";
+  for (const bool shared : {false, true}) {
+    for (const LayOutTarget& target : {sh_target(), h8_target(16)}) {
+      Lines out[2];
+      for (const bool full : {false, true}) {
+        MemorySource src(header);
+        TextInput in(src);
+        NullSink sink;
+        Declarations d;
+        NameArena names;
+        ASSERT_TRUE(
+            read_declarations(in, sink, d, {target.int_width, nullptr, shared ? &names : nullptr}));
+        Tables t;
+        std::vector<LayOutWarning> warnings;
+        LayOutPass pass(d, target, t, [&](const LayOutWarning& w) { warnings.push_back(w); });
+        if (full) pass.use_full_path_only();
+        if (shared) {
+          // As in a run: the model's names are the tables' from the start.
+          t.names() = names;
+          d.shared_names = &t.names();
+        }
+        for (const Item& item : d.items) ASSERT_TRUE(pass.item(item));
+        pass.finish();
+        out[full] = records_of(t, warnings);
+      }
+      SCOPED_TRACE(std::string(shared ? "shared" : "own") + " names, int " +
+                   std::to_string(target.int_width));
+      EXPECT_EQ(out[0], out[1]);
+      // The fixture holds what it is for: halves, dropped quarters, a warning.
+      const auto has = [&](const std::string& part) {
+        return std::any_of(out[1].begin(), out[1].end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+      };
+      EXPECT_TRUE(has(" A k0 ") && has(" f00001")) << "no half";
+      EXPECT_FALSE(has(" HL k0 ")) << "a quarter kept";
+      EXPECT_TRUE(has("warning ")) << "no warning";
     }
   }
 }

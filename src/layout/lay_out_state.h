@@ -19,10 +19,40 @@
 
 namespace iodef {
 
+// Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
+// kNotKeyword (read as int).
+inline int32_t code_of(const TypeRef& type, int32_t int_width) {
+  switch (type.base) {
+    case BaseType::kChar:
+    case BaseType::kFixed8:
+      return kWord8;
+    case BaseType::kShort:
+    case BaseType::kFixed16:
+      return kWord16;
+    case BaseType::kInt:
+      return int_width == 32 ? kWord32 : kWord16;
+    case BaseType::kLong:
+    case BaseType::kFixed32:
+    case BaseType::kLongLong:
+      return kWord32;
+    case BaseType::kVoid:
+      return kVoid;
+    case BaseType::kStruct:
+      return kStruct;
+    case BaseType::kUnion:
+      return kUnion;
+    default:
+      return kNotKeyword;
+  }
+}
+
 struct LayOutState {
   LayOutState(const Declarations& decl, const LayOutTarget& tgt, Tables& tab,
               const LayOutWarningSink& sink)
-      : d(decl), target(tgt), t(tab), warn(sink) {}
+      : d(decl), target(tgt), t(tab), warn(sink) {
+    for (int b = 0; b < 16; ++b) code_of_base[b] = static_cast<uint8_t>(base_code(b));
+    see_names();
+  }
 
   const Declarations& d;
   const LayOutTarget target;  // a copy: a pass may outlive the caller's
@@ -74,43 +104,45 @@ struct LayOutState {
   // by the aggregate's index.
   std::unordered_map<int32_t, NameRef> typedef_tag_of;
 
+  // Where the model's names are read, and whether they are the tables' own
+  // (then a name goes into a record as it is). Taken at each item, as the
+  // model may be given its arena after the pass is made.
+  const NameArena* model_names = nullptr;
+  bool names_shared = false;
+  void see_names() {
+    model_names = d.shared_names != nullptr ? d.shared_names : &d.names;
+    names_shared = d.shared_names == &t.names();
+  }
+
+  // The keyword code of each base type (see code_of), for this CPU's int.
+  uint8_t code_of_base[16];
+
   // The usual member goes on its short path (lay_out_scalar); false puts
   // every member on the full one, which the tests hold the short path to.
   bool common_path = true;
+
+ private:
+  int32_t base_code(int b) const {
+    TypeRef type;
+    type.base = static_cast<BaseType>(b);
+    return code_of(type, target.int_width);
+  }
 };
 
 // A name of the model as a name of the tables: the same reference when the
 // model keeps its names in the tables' arena, else a copy stored there.
-inline NameRef table_name(LayOutState& s, NameRef r) {
-  if (s.d.shared_names == &s.t.names()) return r;
-  return s.t.intern(s.d.text(r));
+// The copy is kept out of line, so that the usual case costs a test.
+[[gnu::noinline]] NameRef copy_name(LayOutState& s, NameRef r);
+[[gnu::always_inline]] inline NameRef table_name(LayOutState& s, NameRef r) {
+  if (s.names_shared) [[likely]] {
+    return r;
+  }
+  return copy_name(s, r);
 }
 
-// Keyword code of a type: kWord8/16/32, kVoid, kStruct, kUnion, or
-// kNotKeyword (read as int).
-inline int32_t code_of(const TypeRef& type, int32_t int_width) {
-  switch (type.base) {
-    case BaseType::kChar:
-    case BaseType::kFixed8:
-      return kWord8;
-    case BaseType::kShort:
-    case BaseType::kFixed16:
-      return kWord16;
-    case BaseType::kInt:
-      return int_width == 32 ? kWord32 : kWord16;
-    case BaseType::kLong:
-    case BaseType::kFixed32:
-    case BaseType::kLongLong:
-      return kWord32;
-    case BaseType::kVoid:
-      return kVoid;
-    case BaseType::kStruct:
-      return kStruct;
-    case BaseType::kUnion:
-      return kUnion;
-    default:
-      return kNotKeyword;
-  }
+// The keyword code of a type, from the table the state keeps.
+inline int32_t code_of(const LayOutState& s, const TypeRef& type) {
+  return s.code_of_base[static_cast<uint8_t>(type.base) & 15];
 }
 
 // The part of start_statement for the statement after a union's opening.
@@ -140,7 +172,8 @@ bool advance_type(LayOutState& s);
 
 // One declarator of a scalar type (a pointer to an aggregate included) in
 // the body around it; `offset` is the running offset.
-void lay_out_scalar(LayOutState& s, const Member& m, int32_t& offset);
+// `code` is code_of its type.
+void lay_out_scalar(LayOutState& s, const Member& m, int32_t code, int32_t& offset);
 // One declarator of a struct or union type.
 void lay_out_aggregate_member(LayOutState& s, const Member& m, int32_t& offset);
 
@@ -181,6 +214,10 @@ inline uint32_t unit_bit_mask(int32_t shift, int32_t n, int32_t unit_width) {
 // The run of unit_bit_mask(shift, n, bits) in a unit of `bits` bits (8, 16
 // or 32), as MemberRecord::run_of_mask gives it, without making the mask.
 inline uint16_t unit_bit_run(int32_t shift, int32_t n, int32_t bits) {
+  // The usual run lies whole in the unit: nothing to clip.
+  if (shift >= 0 && n > 0 && n <= bits - shift) {
+    return static_cast<uint16_t>(n << 5 | (bits - shift - n));
+  }
   if (shift >= bits || n <= 0) return 0;
   int64_t hi = int64_t{bits} - 1 - shift;
   int64_t lo = hi - n + 1;

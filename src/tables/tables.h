@@ -336,6 +336,20 @@ class Tables {
   }
   // The offset of the record at index i, for writing in place.
   int32_t& offset_at(int32_t i) { return members_.at(i).offset; }
+  // Adds `by` (wrapping) to the offset of each record in [from, to), 0 <=
+  // from, to <= kTableCapacity, but the end markers (kKindEndAggregate), as
+  // offset_at on each would: one pass over the packed records.
+  void shift_offsets(int32_t from, int32_t to, int32_t by) {
+    if (from >= to) return;
+    // Reaching the last record makes all before it usable; they lie in a row.
+    PackedMember* p = &members_.at(to - 1) - (to - 1 - from);
+    const uint32_t step = static_cast<uint32_t>(by);
+    for (PackedMember* const e = p + (to - from); p != e; ++p) {
+      if (p->kind != MemberRecord::kEndAggregateCode) {
+        p->offset = static_cast<int32_t>(static_cast<uint32_t>(p->offset) + step);
+      }
+    }
+  }
   // An aggregate record's size: its offset, width and alignment (as
   // align_log2), written in place.
   void set_aggregate_size(int32_t i, int32_t offset, int32_t width, uint8_t align_log2) {
