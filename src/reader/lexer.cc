@@ -429,6 +429,23 @@ constexpr uint64_t punct_bits(unsigned char c) {
   return kind_bits(TokenKind::kPunct) | uint64_t{c} << 16;
 }
 
+#ifdef __SSE2__
+// The line ends of a mask of sixteen bytes added to a token's word, which
+// then starts a line. The usual run of blanks holds one line end.
+[[gnu::always_inline]] inline uint64_t add_lines(uint64_t lead, unsigned ends) {
+  lead = (lead | kLineStartBit) + kOneLine;
+  if (unsigned more = ends & (ends - 1)) {
+    // The bits of the rest by halves: no table to address on the short
+    // path.
+    more -= (more >> 1) & 0x5555u;
+    more = (more & 0x3333u) + ((more >> 2) & 0x3333u);
+    more = (more + (more >> 4)) & 0x0F0Fu;
+    lead += static_cast<uint64_t>((more + (more >> 8)) & 0x1Fu) << 32;
+  }
+  return lead;
+}
+#endif
+
 [[gnu::always_inline]] inline void put_token(Token* t, const unsigned char* p,
                                              const unsigned char* q, uint64_t tail) {
   t->text = {reinterpret_cast<const char*>(p), static_cast<size_t>(q - p)};
@@ -456,6 +473,8 @@ const Token& Lexer::fill() {
   Token* out = batch_;
   Token* const full = batch_ + kBatch;
 #ifdef __SSE2__
+  // A block of sixteen bytes from p is wholly before lim up to here.
+  const uintptr_t lim16 = reinterpret_cast<uintptr_t>(lim) - 16;
   // Set once, not at each run of blanks.
   const __m128i top_blank = _mm_set1_epi8(0x20);
   const __m128i lf = _mm_set1_epi8('\n');
@@ -478,13 +497,16 @@ const Token& Lexer::fill() {
       }
       k = kClasses[*p];
       if (k <= kLineEnd) {
-        // The rest of the run. The usual one is an indent: sixteen bytes
-        // find its end, with no line end before it to count.
-        int32_t lines = 0;
+        // The rest of the run. The usual one is an indent, or a line end
+        // and an indent: the first sixteen bytes find its end. A block
+        // wholly before lim cannot take p to lim.
 #ifdef __SSE2__
         for (;;) {
-          if (lim - p < 16) {
+          if (reinterpret_cast<uintptr_t>(p) > lim16) {
+            int32_t lines = 0;
             p = skip_space(p, lim, false, lines);
+            if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+            if (p == lim) goto stop;
             break;
           }
           const __m128i v = load16(p);
@@ -493,19 +515,20 @@ const Token& Lexer::fill() {
           const unsigned ends = static_cast<unsigned>(
               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
           if (other != 0) {
-            const int at = std::countr_zero(other);
-            if (const unsigned before = ends & ((1u << at) - 1)) lines += count_bits(before);
-            p += at;
+            // The line ends before the first other byte.
+            if (const unsigned before = ends & (other - 1)) lead = add_lines(lead, before);
+            p += std::countr_zero(other);
             break;
           }
-          if (ends != 0) lines += count_bits(ends);
+          if (ends != 0) lead = add_lines(lead, ends);
           p += 16;
         }
 #else
+        int32_t lines = 0;
         p = skip_space(p, lim, false, lines);
-#endif
         if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
         if (p == lim) break;
+#endif
         k = kClasses[*p];
       }
     }
@@ -594,6 +617,9 @@ const Token& Lexer::fill() {
       break;
     }
   }
+#ifdef __SSE2__
+stop:
+#endif
   p_ = p;
   line_ = static_cast<int32_t>(lead >> 32);
   line_start_ = (lead & kLineStartBit) != 0;
