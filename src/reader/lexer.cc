@@ -459,77 +459,90 @@ constexpr uint64_t punct_bits(unsigned char c) {
   }
 }
 
-const Token& Lexer::fill() {
-  const Byte* p = p_;
-  const bool space_before = space_;
-  space_ = false;
+// Each turn: the space before a token, then the token [p, q). p is before
+// lim, whose byte before is a line end: only a line end can take p to lim,
+// and a byte that is none stands before a byte of the window. A token the
+// loop leaves to next_from() stops the batch at its first byte (or at the
+// comment before it), with the space before it kept. In a directive
+// (`kDirective`) a line end ends it, with a token of its own. True when a
+// directive starts or ends: the loop of the other kind goes on from p.
+template <bool kDirective>
+[[gnu::always_inline]] inline bool Lexer::lex_batch(const Byte*& p, uint64_t& lead, Token*& out,
+                                                    bool& directive) {
   const Byte* const lim = lim_;
-  // A directive's tokens up to its end, and the bytes after the window's
-  // last line end, are next_from()'s.
-  if (in_directive_ || p >= lim) return next_from(p, space_before);
-  // The line and the space as a token's word holds them.
-  uint64_t lead = static_cast<uint64_t>(static_cast<uint32_t>(line_)) << 32 |
-                  (space_before ? kSpaceBit : 0) | (line_start_ ? kLineStartBit : 0);
-  Token* out = batch_;
   Token* const full = batch_ + kBatch;
 #ifdef __SSE2__
   // A block of sixteen bytes from p is wholly before lim up to here.
   const uintptr_t lim16 = reinterpret_cast<uintptr_t>(lim) - 16;
-  // Set once, not at each run of blanks.
   const __m128i top_blank = _mm_set1_epi8(0x20);
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
 #endif
-  // Each turn: the space before a token, then the token [p, q). p is
-  // before lim, whose byte before is a line end: only a line end can take
-  // p to lim, and a byte that is none stands before a byte of the window.
-  // A token the loop leaves to next_from() stops the batch at its first
-  // byte (or at the comment before it), with the space before it kept.
   for (;;) {
     ByteClass k = kClasses[*p];
     if (k <= kLineEnd) {
       lead |= kSpaceBit;
-      ++p;
-      if (k == kLineEnd) {
-        lead += kOneLine;
-        lead |= kLineStartBit;
-        if (p == lim) break;
-      }
-      k = kClasses[*p];
-      if (k <= kLineEnd) {
-        // The rest of the run. The usual one is an indent, or a line end
-        // and an indent: the first sixteen bytes find its end. A block
-        // wholly before lim cannot take p to lim.
-#ifdef __SSE2__
-        for (;;) {
-          if (reinterpret_cast<uintptr_t>(p) > lim16) {
-            int32_t lines = 0;
-            p = skip_space(p, lim, false, lines);
-            if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
-            if (p == lim) goto stop;
-            break;
-          }
-          const __m128i v = load16(p);
-          const unsigned other =
-              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, top_blank)));
-          const unsigned ends = static_cast<unsigned>(
-              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
-          if (other != 0) {
-            // The line ends before the first other byte.
-            if (const unsigned before = ends & (other - 1)) lead = add_lines(lead, before);
-            p += std::countr_zero(other);
-            break;
-          }
-          if (ends != 0) lead = add_lines(lead, ends);
-          p += 16;
+      if constexpr (kDirective) {
+        // The blanks up to the directive's line end (there is one before
+        // lim); the end is a token on its line, and the next token has no
+        // space before it unless blanks follow.
+        if (k != kLineEnd) {
+          int32_t none = 0;
+          p = skip_space(p + 1, lim, true, none);
+          k = kClasses[*p];
         }
-#else
-        int32_t lines = 0;
-        p = skip_space(p, lim, false, lines);
-        if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
-        if (p == lim) break;
-#endif
+        if (k == kLineEnd) {
+          put_token(
+              out, nullptr, nullptr,
+              (lead & ~uint64_t{0xFFFFFFFF}) | kSpaceBit | kind_bits(TokenKind::kDirectiveEnd));
+          ++p;
+          lead = ((lead & ~kSpaceBit) + kOneLine) | kLineStartBit;
+          directive = false;
+          return ++out != full && p != lim;
+        }
+      } else {
+        ++p;
+        if (k == kLineEnd) {
+          lead += kOneLine;
+          lead |= kLineStartBit;
+          if (p == lim) return false;
+        }
         k = kClasses[*p];
+        if (k <= kLineEnd) {
+          // The rest of the run. The usual one is an indent, or a line end
+          // and an indent: the first sixteen bytes find its end. A block
+          // wholly before lim cannot take p to lim.
+#ifdef __SSE2__
+          for (;;) {
+            if (reinterpret_cast<uintptr_t>(p) > lim16) {
+              int32_t lines = 0;
+              p = skip_space(p, lim, false, lines);
+              if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+              if (p == lim) return false;
+              break;
+            }
+            const __m128i v = load16(p);
+            const unsigned other =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, top_blank)));
+            const unsigned ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
+            if (other != 0) {
+              // The line ends before the first other byte.
+              if (const unsigned before = ends & (other - 1)) lead = add_lines(lead, before);
+              p += std::countr_zero(other);
+              break;
+            }
+            if (ends != 0) lead = add_lines(lead, ends);
+            p += 16;
+          }
+#else
+          int32_t lines = 0;
+          p = skip_space(p, lim, false, lines);
+          if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+          if (p == lim) return false;
+#endif
+          k = kClasses[*p];
+        }
       }
     }
     const Byte* q = p + 1;
@@ -547,7 +560,7 @@ const Token& Lexer::fill() {
       // A number without an exponent's sign or a joined line in it.
       while (kNumberBytes[*q]) ++q;
       if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
-        break;
+        return false;
       tail = lead | kind_bits(TokenKind::kNumber);
     } else if (const Byte b0 = *p; b0 == '/') {
       // The rest are told apart by the byte: three tests of the class
@@ -564,19 +577,19 @@ const Token& Lexer::fill() {
           b = comment_block(c, star, lines);
           if (b != CommentBlock::kOpen) break;
         }
-        if (b != CommentBlock::kClosed) break;
+        if (b != CommentBlock::kClosed) return false;
         p = c;
         lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kSpaceBit;
         continue;
 #else
-        break;
+        return false;
 #endif
       }
       if (p[1] == '/') {
         // A line comment that no backslash carries on, up to its line end
         // (there is one before lim), which is read as a blank next turn.
         const Byte* c = find_line_end_or_backslash(p + 2, lim);
-        if (*c == '\\') break;
+        if (*c == '\\') return false;
         p = c;
         lead |= kSpaceBit;
         continue;
@@ -591,8 +604,28 @@ const Token& Lexer::fill() {
       }
     } else if (b0 == '.' && kClasses[p[1]] != kDigit) {
       tail = lead | punct_bits('.');
+    } else if (b0 == '#') {
+      if (kDirective || (lead & kLineStartBit) == 0) {
+        tail = lead | punct_bits('#');
+      } else {
+        // A directive: its word after blanks. Comments or a joined line
+        // there, or no word, are next_from()'s.
+        const Byte* w = q;
+        while (kClasses[*w] == kBlank) ++w;
+        if (kClasses[*w] != kIdent) return false;
+        q = w + 1;
+        while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+        if (kWordBytes[*q]) ++q;
+        if (*q == '\\') return false;
+        const bool define = q - w == 6 && std::memcmp(w, "define", 6) == 0;
+        put_token(out, w, q, lead | kind_bits(define ? TokenKind::kDefine : TokenKind::kDirective));
+        p = q;
+        lead &= ~(kSpaceBit | kLineStartBit);
+        directive = true;
+        return ++out != full;
+      }
     } else {
-      // A string, '#', a number from '.', a backslash. A line joined right
+      // A string, a number from '.', a backslash. A line joined right
       // after a word makes it one with the bytes after: the word goes back
       // to next_from() too.
       if (b0 == '\\' && (lead & kSpaceBit) == 0 && out != batch_ &&
@@ -602,7 +635,7 @@ const Token& Lexer::fill() {
         lead = static_cast<uint64_t>(static_cast<uint32_t>(out->line)) << 32 |
                (out->space_before ? kSpaceBit : 0);
       }
-      break;
+      return false;
     }
     put_token(out, p, q, tail);
     p = q;
@@ -614,13 +647,27 @@ const Token& Lexer::fill() {
         p = reinterpret_cast<const Byte*>(out->text.data());
         lead = tail & ~uint64_t{0xFF};
       }
-      break;
+      return false;
     }
   }
-#ifdef __SSE2__
-stop:
-#endif
+}
+
+const Token& Lexer::fill() {
+  const Byte* p = p_;
+  const bool space_before = space_;
+  space_ = false;
+  // The bytes after the window's last line end are next_from()'s.
+  if (p >= lim_) return next_from(p, space_before);
+  // The line and the space as a token's word holds them.
+  uint64_t lead = static_cast<uint64_t>(static_cast<uint32_t>(line_)) << 32 |
+                  (space_before ? kSpaceBit : 0) | (line_start_ ? kLineStartBit : 0);
+  Token* out = batch_;
+  bool directive = in_directive_;
+  while (directive ? lex_batch<true>(p, lead, out, directive)
+                   : lex_batch<false>(p, lead, out, directive)) {
+  }
   p_ = p;
+  in_directive_ = directive;
   line_ = static_cast<int32_t>(lead >> 32);
   line_start_ = (lead & kLineStartBit) != 0;
   const bool space = (lead & kSpaceBit) != 0;
