@@ -430,21 +430,32 @@ constexpr uint64_t punct_bits(unsigned char c) {
 }
 
 #ifdef __SSE2__
-// The line ends of a mask of sixteen bytes added to a token's word, which
-// then starts a line. The usual run of blanks holds one line end.
-[[gnu::always_inline]] inline uint64_t add_lines(uint64_t lead, unsigned ends) {
-  lead = (lead | kLineStartBit) + kOneLine;
+// The line ends in a mask of sixteen bytes, as a token's word counts
+// lines. The usual run of blanks or comment holds one at most.
+[[gnu::always_inline]] inline uint64_t lines_in(unsigned ends) {
+  uint64_t lines = kOneLine;
   if (unsigned more = ends & (ends - 1)) {
     // The bits of the rest by halves: no table to address on the short
     // path.
     more -= (more >> 1) & 0x5555u;
     more = (more & 0x3333u) + ((more >> 2) & 0x3333u);
     more = (more + (more >> 4)) & 0x0F0Fu;
-    lead += static_cast<uint64_t>((more + (more >> 8)) & 0x1Fu) << 32;
+    lines += static_cast<uint64_t>((more + (more >> 8)) & 0x1Fu) << 32;
   }
-  return lead;
+  return lines;
 }
 #endif
+
+// The eight bytes of "unsigned" as one load from memory reads them.
+constexpr uint64_t kUnsignedWord = [] {
+  constexpr std::string_view w = "unsigned";
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const size_t at = std::endian::native == std::endian::little ? i : 7 - i;
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * at);
+  }
+  return v;
+}();
 
 [[gnu::always_inline]] inline void put_token(Token* t, const unsigned char* p,
                                              const unsigned char* q, uint64_t tail) {
@@ -471,9 +482,9 @@ template <bool kDirective>
                                                     bool& directive) {
   const Byte* const lim = lim_;
   Token* const full = batch_ + kBatch;
-#ifdef __SSE2__
-  // A block of sixteen bytes from p is wholly before lim up to here.
+  // Sixteen bytes from p are wholly before lim up to here.
   const uintptr_t lim16 = reinterpret_cast<uintptr_t>(lim) - 16;
+#ifdef __SSE2__
   const __m128i top_blank = _mm_set1_epi8(0x20);
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
@@ -528,11 +539,12 @@ template <bool kDirective>
                 _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
             if (other != 0) {
               // The line ends before the first other byte.
-              if (const unsigned before = ends & (other - 1)) lead = add_lines(lead, before);
+              if (const unsigned before = ends & (other - 1))
+                lead = (lead + lines_in(before)) | kLineStartBit;
               p += std::countr_zero(other);
               break;
             }
-            if (ends != 0) lead = add_lines(lead, ends);
+            if (ends != 0) lead = (lead + lines_in(ends)) | kLineStartBit;
             p += 16;
           }
 #else
@@ -548,11 +560,19 @@ template <bool kDirective>
     const Byte* q = p + 1;
     uint64_t tail;
     if (k == kIdent) {
-      // Two bytes a turn; the second is read only when the first is a
-      // word's, so never past the line end before lim. A joined line
-      // right after the word is found when the backslash is next.
-      while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
-      if (kWordBytes[*q]) ++q;
+      // "unsigned", the most usual word of a header by far, told by one
+      // load where its ninth byte is before lim. Else two bytes a turn;
+      // the second is read only when the first is a word's, so never past
+      // the line end before lim. A joined line right after the word is
+      // found when the backslash is next.
+      uint64_t head;
+      if (reinterpret_cast<uintptr_t>(p) <= lim16 &&
+          (std::memcpy(&head, p, 8), head == kUnsignedWord) && !kWordBytes[p[8]]) {
+        q = p + 8;
+      } else {
+        while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+        if (kWordBytes[*q]) ++q;
+      }
       tail = lead | kind_bits(TokenKind::kIdentifier);
     } else if (k == kOther) {
       tail = lead | punct_bits(*p);
@@ -568,18 +588,28 @@ template <bool kDirective>
       if (p[1] == '*') {
 #ifdef __SSE2__
         // A comment that closes within the sixteen-byte blocks before lim
-        // and has no backslash in them; else next_from() reads it.
+        // and has no backslash in them; else next_from() reads it. A '/'
+        // right after a '*' closes it; the line ends before are counted.
         const Byte* c = p + 2;
-        bool star = false;
-        int32_t lines = 0;
-        CommentBlock b = CommentBlock::kOpen;
-        while (lim - c >= 16) {
-          b = comment_block(c, star, lines);
-          if (b != CommentBlock::kOpen) break;
+        unsigned star = 0;  // the byte before c is a '*' of the comment
+        for (;;) {
+          if (reinterpret_cast<uintptr_t>(c) > lim16) return false;
+          const __m128i v = load16(c);
+          if (equal_bits(v, '\\') != 0) return false;
+          const unsigned stars = equal_bits(v, '*');
+          const unsigned ends = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
+          if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | star)) {
+            if (const unsigned before = ends & (close - 1)) lead += lines_in(before);
+            c += std::countr_zero(close) + 1;
+            break;
+          }
+          if (ends != 0) lead += lines_in(ends);
+          star = stars >> 15;
+          c += 16;
         }
-        if (b != CommentBlock::kClosed) return false;
         p = c;
-        lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kSpaceBit;
+        lead |= kSpaceBit;
         continue;
 #else
         return false;

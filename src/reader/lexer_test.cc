@@ -80,6 +80,9 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       // Words of odd and even length (read two bytes a turn) up to the
       // input's last line end, and up to a joined line.
       {"a\nab\nabc\nabcd\n", "a@1 ab@2 abc@3 abcd@4"},
+      // "unsigned" with more bytes of a word after it, or a joined line.
+      {"unsignedx unsigned1 unsigned$ unsigned\\\nc unsigned;               \nunsigned",
+       "unsignedx@1 unsigned1@1 unsigned$@1 unsignedc@1 unsigned@2 ;@2 unsigned@3"},
       {"abc\\\nd ab\\\nc x\\\ny\n", "abcd@1 abc@2 xy@3"},
       // Bytes from 0x80 are blanks; NUL ends a line.
       {"a\x82\xa0"
