@@ -433,16 +433,16 @@ constexpr uint64_t punct_bits(unsigned char c) {
 // The line ends in a mask of sixteen bytes, as a token's word counts
 // lines. The usual run of blanks or comment holds one at most.
 [[gnu::always_inline]] inline uint64_t lines_in(unsigned ends) {
-  uint64_t lines = kOneLine;
+  uint32_t lines = 1;
   if (unsigned more = ends & (ends - 1)) {
     // The bits of the rest by halves: no table to address on the short
     // path.
     more -= (more >> 1) & 0x5555u;
     more = (more & 0x3333u) + ((more >> 2) & 0x3333u);
     more = (more + (more >> 4)) & 0x0F0Fu;
-    lines += static_cast<uint64_t>((more + (more >> 8)) & 0x1Fu) << 32;
+    lines += (more + (more >> 8)) & 0x1Fu;
   }
-  return lines;
+  return static_cast<uint64_t>(lines) << 32;
 }
 #endif
 
@@ -541,7 +541,7 @@ template <bool kDirective>
               // The line ends before the first other byte.
               if (const unsigned before = ends & (other - 1))
                 lead = (lead + lines_in(before)) | kLineStartBit;
-              p += std::countr_zero(other);
+              p += static_cast<unsigned>(std::countr_zero(other));
               break;
             }
             if (ends != 0) lead = (lead + lines_in(ends)) | kLineStartBit;
@@ -601,7 +601,7 @@ template <bool kDirective>
               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
           if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | star)) {
             if (const unsigned before = ends & (close - 1)) lead += lines_in(before);
-            c += std::countr_zero(close) + 1;
+            c += static_cast<unsigned>(std::countr_zero(close)) + 1;
             break;
           }
           if (ends != 0) lead += lines_in(ends);
