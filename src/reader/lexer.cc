@@ -82,6 +82,18 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
 
 inline bool is_word_byte(unsigned char c) { return kWordBytes[c]; }
 
+// What a byte after a number's first one is to the batch: a byte of the
+// number, a byte that ends it, or one that leaves it to next_from() (an
+// exponent's sign may follow, or a joined line).
+enum : uint8_t { kNumberEnds, kInNumber, kNumberLeft };
+constexpr std::array<uint8_t, 256> kNumberSteps = [] {
+  std::array<uint8_t, 256> k{};
+  for (int c = 0; c < 256; ++c)
+    k[static_cast<size_t>(c)] = kNumberBytes[static_cast<size_t>(c)] ? kInNumber : kNumberEnds;
+  k['+'] = k['-'] = k['\\'] = kNumberLeft;
+  return k;
+}();
+
 // An exponent's letter, which a sign may follow in a number: "1e+5", "0x1p-3".
 inline bool is_exponent(unsigned char c) { return (c | 0x20) == 'e' || (c | 0x20) == 'p'; }
 
@@ -577,9 +589,12 @@ template <bool kDirective>
     } else if (k == kOther) {
       tail = lead | punct_bits(*p);
     } else if (k == kDigit) {
-      // A number without an exponent's sign or a joined line in it.
-      while (kNumberBytes[*q]) ++q;
-      if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
+      // A number without an exponent's sign or a joined line in it: one
+      // table tells the bytes of a number from those that end it and from
+      // a sign or a backslash after it.
+      uint8_t n;
+      while ((n = kNumberSteps[*q]) == kInNumber) ++q;
+      if (n == kNumberLeft) [[unlikely]]
         return false;
       tail = lead | kind_bits(TokenKind::kNumber);
     } else if (const Byte b0 = *p; b0 == '/') {
