@@ -440,6 +440,13 @@ constexpr uint64_t kind_bits(TokenKind k) { return static_cast<uint64_t>(k); }
 constexpr uint64_t punct_bits(unsigned char c) {
   return kind_bits(TokenKind::kPunct) | uint64_t{c} << 16;
 }
+// The same for every byte, read from a table with the byte.
+constexpr std::array<uint32_t, 256> kPunctTails = [] {
+  std::array<uint32_t, 256> k{};
+  for (int c = 0; c < 256; ++c)
+    k[static_cast<size_t>(c)] = static_cast<uint32_t>(punct_bits(static_cast<unsigned char>(c)));
+  return k;
+}();
 
 #ifdef __SSE2__
 // The line ends in a mask of sixteen bytes, as a token's word counts
@@ -587,7 +594,7 @@ template <bool kDirective>
       }
       tail = lead | kind_bits(TokenKind::kIdentifier);
     } else if (k == kOther) {
-      tail = lead | punct_bits(*p);
+      tail = lead | kPunctTails[*p];
     } else if (k == kDigit) {
       // A number without an exponent's sign or a joined line in it: one
       // table tells the bytes of a number from those that end it and from
