@@ -82,6 +82,18 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
 
 inline bool is_word_byte(unsigned char c) { return kWordBytes[c]; }
 
+// What a byte after a number's first one is to the batch: a byte of the
+// number, a byte that ends it, or one that leaves it to next_from() (an
+// exponent's sign may follow, or a joined line).
+enum : uint8_t { kNumberEnds, kInNumber, kNumberLeft };
+constexpr std::array<uint8_t, 256> kNumberSteps = [] {
+  std::array<uint8_t, 256> k{};
+  for (int c = 0; c < 256; ++c)
+    k[static_cast<size_t>(c)] = kNumberBytes[static_cast<size_t>(c)] ? kInNumber : kNumberEnds;
+  k['+'] = k['-'] = k['\\'] = kNumberLeft;
+  return k;
+}();
+
 // An exponent's letter, which a sign may follow in a number: "1e+5", "0x1p-3".
 inline bool is_exponent(unsigned char c) { return (c | 0x20) == 'e' || (c | 0x20) == 'p'; }
 
@@ -428,6 +440,41 @@ constexpr uint64_t kind_bits(TokenKind k) { return static_cast<uint64_t>(k); }
 constexpr uint64_t punct_bits(unsigned char c) {
   return kind_bits(TokenKind::kPunct) | uint64_t{c} << 16;
 }
+// The same for every byte, read from a table with the byte.
+constexpr std::array<uint32_t, 256> kPunctTails = [] {
+  std::array<uint32_t, 256> k{};
+  for (int c = 0; c < 256; ++c)
+    k[static_cast<size_t>(c)] = static_cast<uint32_t>(punct_bits(static_cast<unsigned char>(c)));
+  return k;
+}();
+
+#ifdef __SSE2__
+// The line ends in a mask of sixteen bytes, as a token's word counts
+// lines. The usual run of blanks or comment holds one at most.
+[[gnu::always_inline]] inline uint64_t lines_in(unsigned ends) {
+  uint32_t lines = 1;
+  if (unsigned more = ends & (ends - 1)) {
+    // The bits of the rest by halves: no table to address on the short
+    // path.
+    more -= (more >> 1) & 0x5555u;
+    more = (more & 0x3333u) + ((more >> 2) & 0x3333u);
+    more = (more + (more >> 4)) & 0x0F0Fu;
+    lines += (more + (more >> 8)) & 0x1Fu;
+  }
+  return static_cast<uint64_t>(lines) << 32;
+}
+#endif
+
+// The eight bytes of "unsigned" as one load from memory reads them.
+constexpr uint64_t kUnsignedWord = [] {
+  constexpr std::string_view w = "unsigned";
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const size_t at = std::endian::native == std::endian::little ? i : 7 - i;
+    v |= static_cast<uint64_t>(static_cast<unsigned char>(w[i])) << (8 * at);
+  }
+  return v;
+}();
 
 [[gnu::always_inline]] inline void put_token(Token* t, const unsigned char* p,
                                              const unsigned char* q, uint64_t tail) {
@@ -442,89 +489,120 @@ constexpr uint64_t punct_bits(unsigned char c) {
   }
 }
 
-const Token& Lexer::fill() {
-  const Byte* p = p_;
-  const bool space_before = space_;
-  space_ = false;
+// Each turn: the space before a token, then the token [p, q). p is before
+// lim, whose byte before is a line end: only a line end can take p to lim,
+// and a byte that is none stands before a byte of the window. A token the
+// loop leaves to next_from() stops the batch at its first byte (or at the
+// comment before it), with the space before it kept. In a directive
+// (`kDirective`) a line end ends it, with a token of its own. True when a
+// directive starts or ends: the loop of the other kind goes on from p.
+template <bool kDirective>
+[[gnu::always_inline]] inline bool Lexer::lex_batch(const Byte*& p, uint64_t& lead, Token*& out,
+                                                    bool& directive) {
   const Byte* const lim = lim_;
-  // A directive's tokens up to its end, and the bytes after the window's
-  // last line end, are next_from()'s.
-  if (in_directive_ || p >= lim) return next_from(p, space_before);
-  // The line and the space as a token's word holds them.
-  uint64_t lead = static_cast<uint64_t>(static_cast<uint32_t>(line_)) << 32 |
-                  (space_before ? kSpaceBit : 0) | (line_start_ ? kLineStartBit : 0);
-  Token* out = batch_;
   Token* const full = batch_ + kBatch;
+  // Sixteen bytes from p are wholly before lim up to here.
+  const uintptr_t lim16 = reinterpret_cast<uintptr_t>(lim) - 16;
 #ifdef __SSE2__
-  // Set once, not at each run of blanks.
   const __m128i top_blank = _mm_set1_epi8(0x20);
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
 #endif
-  // Each turn: the space before a token, then the token [p, q). p is
-  // before lim, whose byte before is a line end: only a line end can take
-  // p to lim, and a byte that is none stands before a byte of the window.
-  // A token the loop leaves to next_from() stops the batch at its first
-  // byte (or at the comment before it), with the space before it kept.
   for (;;) {
     ByteClass k = kClasses[*p];
     if (k <= kLineEnd) {
       lead |= kSpaceBit;
-      ++p;
-      if (k == kLineEnd) {
-        lead += kOneLine;
-        lead |= kLineStartBit;
-        if (p == lim) break;
-      }
-      k = kClasses[*p];
-      if (k <= kLineEnd) {
-        // The rest of the run. The usual one is an indent: sixteen bytes
-        // find its end, with no line end before it to count.
-        int32_t lines = 0;
-#ifdef __SSE2__
-        for (;;) {
-          if (lim - p < 16) {
-            p = skip_space(p, lim, false, lines);
-            break;
-          }
-          const __m128i v = load16(p);
-          const unsigned other =
-              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, top_blank)));
-          const unsigned ends = static_cast<unsigned>(
-              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
-          if (other != 0) {
-            const int at = std::countr_zero(other);
-            if (const unsigned before = ends & ((1u << at) - 1)) lines += count_bits(before);
-            p += at;
-            break;
-          }
-          if (ends != 0) lines += count_bits(ends);
-          p += 16;
+      if constexpr (kDirective) {
+        // The blanks up to the directive's line end (there is one before
+        // lim); the end is a token on its line, and the next token has no
+        // space before it unless blanks follow.
+        if (k != kLineEnd) {
+          int32_t none = 0;
+          p = skip_space(p + 1, lim, true, none);
+          k = kClasses[*p];
         }
-#else
-        p = skip_space(p, lim, false, lines);
-#endif
-        if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
-        if (p == lim) break;
+        if (k == kLineEnd) {
+          put_token(
+              out, nullptr, nullptr,
+              (lead & ~uint64_t{0xFFFFFFFF}) | kSpaceBit | kind_bits(TokenKind::kDirectiveEnd));
+          ++p;
+          lead = ((lead & ~kSpaceBit) + kOneLine) | kLineStartBit;
+          directive = false;
+          return ++out != full && p != lim;
+        }
+      } else {
+        ++p;
+        if (k == kLineEnd) {
+          lead += kOneLine;
+          lead |= kLineStartBit;
+          if (p == lim) return false;
+        }
         k = kClasses[*p];
+        if (k <= kLineEnd) {
+          // The rest of the run. The usual one is an indent, or a line end
+          // and an indent: the first sixteen bytes find its end. A block
+          // wholly before lim cannot take p to lim.
+#ifdef __SSE2__
+          for (;;) {
+            if (reinterpret_cast<uintptr_t>(p) > lim16) {
+              int32_t lines = 0;
+              p = skip_space(p, lim, false, lines);
+              if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+              if (p == lim) return false;
+              break;
+            }
+            const __m128i v = load16(p);
+            const unsigned other =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, top_blank)));
+            const unsigned ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
+            if (other != 0) {
+              // The line ends before the first other byte.
+              if (const unsigned before = ends & (other - 1))
+                lead = (lead + lines_in(before)) | kLineStartBit;
+              p += static_cast<unsigned>(std::countr_zero(other));
+              break;
+            }
+            if (ends != 0) lead = (lead + lines_in(ends)) | kLineStartBit;
+            p += 16;
+          }
+#else
+          int32_t lines = 0;
+          p = skip_space(p, lim, false, lines);
+          if (lines != 0) lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kLineStartBit;
+          if (p == lim) return false;
+#endif
+          k = kClasses[*p];
+        }
       }
     }
     const Byte* q = p + 1;
     uint64_t tail;
     if (k == kIdent) {
-      // Two bytes a turn; the second is read only when the first is a
-      // word's, so never past the line end before lim. A joined line
-      // right after the word is found when the backslash is next.
-      while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
-      if (kWordBytes[*q]) ++q;
+      // "unsigned", the most usual word of a header by far, told by one
+      // load where its ninth byte is before lim. Else two bytes a turn;
+      // the second is read only when the first is a word's, so never past
+      // the line end before lim. A joined line right after the word is
+      // found when the backslash is next.
+      uint64_t head;
+      if (reinterpret_cast<uintptr_t>(p) <= lim16 &&
+          (std::memcpy(&head, p, 8), head == kUnsignedWord) && !kWordBytes[p[8]]) {
+        q = p + 8;
+      } else {
+        while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+        if (kWordBytes[*q]) ++q;
+      }
       tail = lead | kind_bits(TokenKind::kIdentifier);
     } else if (k == kOther) {
-      tail = lead | punct_bits(*p);
+      tail = lead | kPunctTails[*p];
     } else if (k == kDigit) {
-      // A number without an exponent's sign or a joined line in it.
-      while (kNumberBytes[*q]) ++q;
-      if (*q == '+' || *q == '-' || *q == '\\') [[unlikely]]
-        break;
+      // A number without an exponent's sign or a joined line in it: one
+      // table tells the bytes of a number from those that end it and from
+      // a sign or a backslash after it.
+      uint8_t n;
+      while ((n = kNumberSteps[*q]) == kInNumber) ++q;
+      if (n == kNumberLeft) [[unlikely]]
+        return false;
       tail = lead | kind_bits(TokenKind::kNumber);
     } else if (const Byte b0 = *p; b0 == '/') {
       // The rest are told apart by the byte: three tests of the class
@@ -532,28 +610,38 @@ const Token& Lexer::fill() {
       if (p[1] == '*') {
 #ifdef __SSE2__
         // A comment that closes within the sixteen-byte blocks before lim
-        // and has no backslash in them; else next_from() reads it.
+        // and has no backslash in them; else next_from() reads it. A '/'
+        // right after a '*' closes it; the line ends before are counted.
         const Byte* c = p + 2;
-        bool star = false;
-        int32_t lines = 0;
-        CommentBlock b = CommentBlock::kOpen;
-        while (lim - c >= 16) {
-          b = comment_block(c, star, lines);
-          if (b != CommentBlock::kOpen) break;
+        unsigned star = 0;  // the byte before c is a '*' of the comment
+        for (;;) {
+          if (reinterpret_cast<uintptr_t>(c) > lim16) return false;
+          const __m128i v = load16(c);
+          if (equal_bits(v, '\\') != 0) return false;
+          const unsigned stars = equal_bits(v, '*');
+          const unsigned ends = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, lf))));
+          if (const unsigned close = equal_bits(v, '/') & ((stars << 1) | star)) {
+            if (const unsigned before = ends & (close - 1)) lead += lines_in(before);
+            c += static_cast<unsigned>(std::countr_zero(close)) + 1;
+            break;
+          }
+          if (ends != 0) lead += lines_in(ends);
+          star = stars >> 15;
+          c += 16;
         }
-        if (b != CommentBlock::kClosed) break;
         p = c;
-        lead = (lead + (static_cast<uint64_t>(lines) << 32)) | kSpaceBit;
+        lead |= kSpaceBit;
         continue;
 #else
-        break;
+        return false;
 #endif
       }
       if (p[1] == '/') {
         // A line comment that no backslash carries on, up to its line end
         // (there is one before lim), which is read as a blank next turn.
         const Byte* c = find_line_end_or_backslash(p + 2, lim);
-        if (*c == '\\') break;
+        if (*c == '\\') return false;
         p = c;
         lead |= kSpaceBit;
         continue;
@@ -568,8 +656,28 @@ const Token& Lexer::fill() {
       }
     } else if (b0 == '.' && kClasses[p[1]] != kDigit) {
       tail = lead | punct_bits('.');
+    } else if (b0 == '#') {
+      if (kDirective || (lead & kLineStartBit) == 0) {
+        tail = lead | punct_bits('#');
+      } else {
+        // A directive: its word after blanks. Comments or a joined line
+        // there, or no word, are next_from()'s.
+        const Byte* w = q;
+        while (kClasses[*w] == kBlank) ++w;
+        if (kClasses[*w] != kIdent) return false;
+        q = w + 1;
+        while (kWordBytes[q[0]] && kWordBytes[q[1]]) q += 2;
+        if (kWordBytes[*q]) ++q;
+        if (*q == '\\') return false;
+        const bool define = q - w == 6 && std::memcmp(w, "define", 6) == 0;
+        put_token(out, w, q, lead | kind_bits(define ? TokenKind::kDefine : TokenKind::kDirective));
+        p = q;
+        lead &= ~(kSpaceBit | kLineStartBit);
+        directive = true;
+        return ++out != full;
+      }
     } else {
-      // A string, '#', a number from '.', a backslash. A line joined right
+      // A string, a number from '.', a backslash. A line joined right
       // after a word makes it one with the bytes after: the word goes back
       // to next_from() too.
       if (b0 == '\\' && (lead & kSpaceBit) == 0 && out != batch_ &&
@@ -579,7 +687,7 @@ const Token& Lexer::fill() {
         lead = static_cast<uint64_t>(static_cast<uint32_t>(out->line)) << 32 |
                (out->space_before ? kSpaceBit : 0);
       }
-      break;
+      return false;
     }
     put_token(out, p, q, tail);
     p = q;
@@ -591,10 +699,27 @@ const Token& Lexer::fill() {
         p = reinterpret_cast<const Byte*>(out->text.data());
         lead = tail & ~uint64_t{0xFF};
       }
-      break;
+      return false;
     }
   }
+}
+
+const Token& Lexer::fill() {
+  const Byte* p = p_;
+  const bool space_before = space_;
+  space_ = false;
+  // The bytes after the window's last line end are next_from()'s.
+  if (p >= lim_) return next_from(p, space_before);
+  // The line and the space as a token's word holds them.
+  uint64_t lead = static_cast<uint64_t>(static_cast<uint32_t>(line_)) << 32 |
+                  (space_before ? kSpaceBit : 0) | (line_start_ ? kLineStartBit : 0);
+  Token* out = batch_;
+  bool directive = in_directive_;
+  while (directive ? lex_batch<true>(p, lead, out, directive)
+                   : lex_batch<false>(p, lead, out, directive)) {
+  }
   p_ = p;
+  in_directive_ = directive;
   line_ = static_cast<int32_t>(lead >> 32);
   line_start_ = (lead & kLineStartBit) != 0;
   const bool space = (lead & kSpaceBit) != 0;

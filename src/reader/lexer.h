@@ -50,11 +50,12 @@ class Lexer {
   // The next token. Its text stays valid until the next call.
   //
   // Tokens come in batches: fill() lexes the usual ones (words, numbers,
-  // one- and two-byte punctuators, with blanks and comments between them)
-  // in one loop, with the position and the line in registers, up to a
-  // batch or up to the first token it leaves to next_from(): the window's
-  // end, a directive, a string, a joined line, a comment that does not
-  // close within the window. A batch never reads past the window, so its
+  // one- and two-byte punctuators, with blanks and comments between them;
+  // a directive whose word follows its '#' and blanks, and the end of its
+  // line) in one loop, with the position and the line in registers, up to
+  // a batch or up to the first token it leaves to next_from(): the
+  // window's end, any other directive, a string, a joined line, a comment
+  // that does not close within the window. A batch never reads past the window, so its
   // texts stay valid until the next refill, which only comes once the
   // batch is used up; and nothing in a batch reports anything, so a report
   // comes when its token is asked for.
@@ -70,6 +71,9 @@ class Lexer {
   // A new batch from p_ on; its first token, or next_from()'s when the
   // batch comes out empty.
   const Token& fill();
+  // fill()'s loop over the usual tokens, and over those of a directive.
+  template <bool kDirective>
+  bool lex_batch(const Byte*& p, uint64_t& lead, Token*& out, bool& directive);
   // The token from p on, `space`: blanks or comments were passed before p.
   const Token& next_from(const Byte* p, bool space);
   // Blanks and line ends from p (in a directive a line end stops the run):

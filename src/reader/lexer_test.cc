@@ -80,6 +80,9 @@ TEST(Lexer, CommentsAreBlanksAndLinesJoinEverywhere) {
       // Words of odd and even length (read two bytes a turn) up to the
       // input's last line end, and up to a joined line.
       {"a\nab\nabc\nabcd\n", "a@1 ab@2 abc@3 abcd@4"},
+      // "unsigned" with more bytes of a word after it, or a joined line.
+      {"unsignedx unsigned1 unsigned$ unsigned\\\nc unsigned;               \nunsigned",
+       "unsignedx@1 unsigned1@1 unsigned$@1 unsignedc@1 unsigned@2 ;@2 unsigned@3"},
       {"abc\\\nd ab\\\nc x\\\ny\n", "abcd@1 abc@2 xy@3"},
       // Bytes from 0x80 are blanks; NUL ends a line.
       {"a\x82\xa0"
@@ -183,9 +186,10 @@ std::string lex_spaced(TextInput& in) {
   return out;
 }
 
-// The lexer hands out its tokens in batches of 64 and leaves some to its
-// slow path: a joined word, a directive, a comment that does not close in
-// the window, the window's end. Around each, at every place against a
+// The lexer hands out its tokens in batches of 64, a directive's among
+// them, and leaves some to its slow path: a joined word, a directive not
+// plainly written, a comment that does not close in the window, the
+// window's end. Around each, at every place against a
 // batch's end, the tokens are the same as one by one.
 TEST(Lexer, TokensAroundTheEndsOfABatch) {
   struct Case {
@@ -205,9 +209,17 @@ TEST(Lexer, TokensAroundTheEndsOfABatch) {
       {"a/b/**/c//d\ne", " _a@1 /@1 b@1 _c@1 _e@2"},
       {"x<<y->z-w.v", " _x@1 <<@1 y@1 ->@1 z@1 -@1 w@1 .@1 v@1"},
       {"/* a \\\n b */ c \"s\" 'q'", " _c@2 _\"s\"@2 _'q'@2"},
+      // A directive's word after blanks; comments inside it, over a line
+      // end too; a '#' inside it; its end at a NUL; a directive with no
+      // word, or with a joined line right after its word.
+      {"\n#\tdefine X /* a\n b */ 1 // c\nb", " _define@2 _X@2 _1@3 _$@3 b@4"},
+      {"\n#if # x\nb", " _if@2 _#@2 _x@2 _$@2 b@3"},
+      {std::string_view("\n#if X\0b", 8), " _if@2 _X@2 _$@2 b@3"},
+      {"\n# 1 x\nb", " _@2 1@2 _x@2 _$@2 b@3"},
+      {"\n#ifdef\\\n X\nb", " _ifdef@2 _X@3 _$@3 b@4"},
   };
   for (const Case& c : cases) {
-    for (int lead : {62, 63, 64, 65}) {
+    for (int lead : {60, 61, 62, 63, 64, 65}) {
       std::string text, tokens;
       for (int i = 0; i < lead; ++i) {
         text += "t ";
