@@ -209,7 +209,9 @@ class NameMap {
 
   // The slot of `key`, and whether it was added now (with `value`).
   std::pair<Slot*, bool> try_emplace(std::string_view key, V value) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    // At most three slots in four used: with the kept hash compared
+    // first, a longer probe costs little, and the array stays small.
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow();
     const size_t h = TextHash{}(key);
     size_t s = h & mask_;
     for (;; s = (s + 1) & mask_) {
