@@ -259,11 +259,6 @@ class TextOutput {
   bool finish();
   // Bytes handed over so far, line ends included.
   size_t bytes_written() const { return flushed_ + static_cast<size_t>(pos_ - buf_.get()); }
-  // The bytes from `from` (a count of bytes_written()) to the end, while
-  // the buffer still holds them all; else null.
-  const char* still_held(size_t from) const {
-    return from >= flushed_ && buf_ != nullptr ? buf_.get() + (from - flushed_) : nullptr;
-  }
   bool failed() const { return failed_; }
 
  private:

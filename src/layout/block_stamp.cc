@@ -12,8 +12,6 @@ void BlockStamp::start(uint32_t base) {
   lines_.clear();
   extras_.clear();
   text_.clear();
-  copies_.clear();
-  runs_.clear();
   compared_.clear();
   many_compared_.clear();
 }
@@ -67,27 +65,6 @@ void BlockStamp::finish(const Edge& exit, uint64_t version) {
   version_ = version;
 }
 
-void BlockStamp::match_copies() {
-  runs_.clear();
-  if (copies_.lines.size() != lines_.size()) {
-    copies_.clear();
-    return;
-  }
-  // A line named after the definition is made anew; the others are copied,
-  // in runs.
-  LineCopies::Copy* const c = copies_.lines.data();
-  const uint32_t n = static_cast<uint32_t>(lines_.size());
-  for (uint32_t i = 0; i < n; ++i) {
-    const Line& k = lines_[i];
-    c[i].offset = k.offset;
-    if (k.head == HeadFrom::kDefinition) continue;
-    if (runs_.empty() || runs_.back().to != i) runs_.push_back({i, i, 0});
-    CopiedRun& r = runs_.back();
-    r.to = i + 1;
-    if ((k.flags & kExtra) != 0) ++r.extras;
-  }
-}
-
 bool BlockStamp::fits(std::string_view definition, bool pair_toggle,
                       std::string_view view_prefix) const {
   if (!usable_) return false;
@@ -106,20 +83,8 @@ uint64_t BlockStamp::tell(RegisterSink& sink, uint32_t base, std::string_view de
   RegisterLine l;
   const char* const kept = text_.data();
   const Extra* e = extras_.data();
-  // The runs of lines the sink kept copies of, it writes again itself.
-  const CopiedRun* run = runs_.data();
-  const CopiedRun* const last_run = run + runs_.size();
-  const size_t n = lines_.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (const Line& k : lines_) {
     if (sink.stopped()) break;
-    if (run != last_run && i == run->from) {
-      told += sink.lines_again(copies_, run->from, run->to, base);
-      e += run->extras;
-      i = run->to - 1;
-      ++run;
-      continue;
-    }
-    const Line& k = lines_[i];
     if ((k.flags & kExtra) == 0) [[likely]] {
       l.name.element_prefix = {};
       l.name.head = k.head == HeadFrom::kDefinition ? definition : std::string_view();

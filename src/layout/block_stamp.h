@@ -86,19 +86,6 @@ class BlockStamp {
   void finish(const Edge& exit, uint64_t version);
 
   bool usable() const { return usable_; }
-  uint32_t base() const { return base_; }
-  // What the sink made of the lines, when it keeps copies of them.
-  LineCopies& copies() { return copies_; }
-  // Once the sink has kept them: gives each copy its line's offset and
-  // finds the runs of lines tell() has the sink copy (none when the copies
-  // are not one for each line; never a line named after the definition).
-  void match_copies();
-  // Frees the copies' storage.
-  void drop_copies() {
-    copies_ = LineCopies();
-    runs_ = {};
-  }
-  const LineCopies& copies() const { return copies_; }
   uint64_t version() const { return version_; }
   // True when these lines stand for a block named `definition` that starts
   // from this state.
@@ -175,13 +162,6 @@ class BlockStamp {
   std::vector<Line> lines_;
   std::vector<Extra> extras_;
   std::string text_;
-  LineCopies copies_;
-  // Lines [from, to) the sink kept copies of, `extras` of them with an
-  // Extra.
-  struct CopiedRun {
-    uint32_t from, to, extras;
-  };
-  std::vector<CopiedRun> runs_;
   // The union names, each once. Most blocks have a few, kept in a list;
   // a block may have as many as the table has records, so past kFewNames
   // they all move to a hash and are found there instead.

@@ -88,29 +88,6 @@ struct RegisterBlock {
   int32_t aggregate = -1;
 };
 
-// What a sink made of the lines of a block whose lines are kept to be told
-// again for a later block of the same aggregate (the walk keeps them, see
-// layout/block_stamp.h). A sink that writes each line as bytes keeps here
-// the bytes of the block's lines, so that it can write those that differ
-// from block to block only in their address again, with another address,
-// instead of making them anew. One entry for each of the block's lines.
-struct LineCopies {
-  struct Copy {
-    uint32_t pos = 0;         // of the line's bytes in `bytes`
-    uint32_t size = 0;        // 0: no copy, the line is made anew
-    uint32_t address_at = 0;  // where in the line its address is
-    uint32_t offset = 0;      // the line's address less the block's
-  };
-  std::string bytes;
-  std::vector<Copy> lines;
-  // Where the block's lines start in the sink's output.
-  uint64_t start = 0;
-  void clear() {
-    bytes.clear();
-    lines.clear();
-  }
-};
-
 // Told of the register list as the walk produces it: block_begin, the
 // block's lines, block_end, for every block in order.
 class RegisterSink {
@@ -118,20 +95,6 @@ class RegisterSink {
   virtual ~RegisterSink() = default;
   virtual void block_begin(const RegisterBlock& block) { (void)block; }
   virtual void line(const RegisterLine& line) = 0;
-  // The lines of the block told from here to kept_lines_end() are kept: a
-  // sink may keep in `copies` what it makes of them, an entry for each.
-  virtual void kept_lines_begin(LineCopies& copies) { copies.clear(); }
-  virtual void kept_lines_end(LineCopies& copies) { (void)copies; }
-  // Lines [from, to) of `copies` again, for a block at `base`, each a copy
-  // this sink kept (size != 0), until the sink stops; returns how many were
-  // told. Only a sink that keeps copies is asked.
-  virtual size_t lines_again(const LineCopies& copies, size_t from, size_t to, uint32_t base) {
-    (void)copies;
-    (void)from;
-    (void)to;
-    (void)base;
-    return 0;
-  }
   virtual void block_end() {}
   // True once the sink takes no more lines (its output failed): the walk
   // then only tells of the blocks that remain.

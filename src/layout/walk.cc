@@ -239,9 +239,6 @@ std::unordered_map<int32_t, Placements> placements_of_aggregates(const Tables& t
 }
 }  // namespace
 
-// The most bytes of copied lines the stamps of a walk hold.
-constexpr size_t kMaxCopiesHeld = size_t{16} << 20;
-
 uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions& options) {
   WalkState w(t, sink);
   // How many blocks of each aggregate are still to come, and the lines of
@@ -254,11 +251,6 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
   std::unordered_map<int32_t, BlockStamp> stamps;
   // Stamps no longer needed, kept with their storage for the next ones.
   std::vector<BlockStamp> spare;
-  // The bytes of the sink's copies of lines that the stamps hold: past a
-  // bound, new stamps keep none, so that a header whose aggregates are all
-  // placed again only at its end does not make them take the output's
-  // size.
-  size_t copies_held = 0;
   for (int32_t i = 0; i < t.index_d; ++i) {
     const AddressRecord& a = t.address(i);
     if (a.width != 0) continue;  // a single register or a pointer: no block
@@ -314,9 +306,7 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
             spare.pop_back();
           }
           s = &at->second;
-          copies_held -= s->copies().bytes.size();
           s->start(base);
-          if (copies_held < kMaxCopiesHeld) sink.kept_lines_begin(s->copies());
           w.open_spans.clear();
           w.read_spans.clear();
           w.groupings.clear();
@@ -339,13 +329,6 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
               }
             }
           }
-          if (copies_held < kMaxCopiesHeld) sink.kept_lines_end(s->copies());
-          if (s->usable()) {
-            s->match_copies();
-          } else {
-            s->copies().clear();
-          }
-          copies_held += s->copies().bytes.size();
           BlockStamp::Edge exit;
           exit.toggle_set = w.toggle_set;
           exit.pair_toggle = w.pair_toggle;
@@ -357,8 +340,6 @@ uint64_t walk_definitions(const Tables& t, RegisterSink& sink, const WalkOptions
       }
       if (more <= 0) {
         if (const auto done = stamps.find(first); done != stamps.end()) {
-          copies_held -= done->second.copies().bytes.size();
-          done->second.drop_copies();
           spare.push_back(std::move(done->second));
           stamps.erase(done);
         }

@@ -238,7 +238,6 @@ template <LineForm F>
   if (p < start + 12) p = start + 12;
 
   // The address, then the mask and the width as form F writes them.
-  char* const address = p;
   put_address(p, l.address);
   p += 12;
   if constexpr (F == LineForm::kHexMask) {
@@ -258,7 +257,6 @@ template <LineForm F>
   std::memcpy(p, end.text.data(), end.text.size());
   out_.commit(p + end.text.size());
   stopped_ = out_.failed();
-  if (keeping_ != nullptr) keep(start - kOpen, address, p + end.text.size());
 }
 
 // A line of form F whose width has no head yet: the head is made for it,
@@ -322,7 +320,6 @@ template <LineForm F>
   }
   *p = ',';
   p = p + 1 < start + 12 ? start + 12 : p + 1;
-  char* const address = p;
   put_address(p, l.address);
   p += 12;
   if constexpr (F == LineForm::kHexMask) {
@@ -336,8 +333,6 @@ template <LineForm F>
   // The buffer had the room: nothing was flushed, so the output cannot
   // have failed here (write_any() looks after that).
   out_.commit(p + end.head_sizes[slot]);
-  if (keeping_ != nullptr) [[unlikely]]
-    keep(start - kOpen, address, p + end.head_sizes[slot]);
 }
 
 void IoWriter::line(const RegisterLine& l) {
@@ -346,90 +341,6 @@ void IoWriter::line(const RegisterLine& l) {
     return write<LineForm::kBinaryMask>(l);
   if (l.form == LineForm::kHexMask) return write<LineForm::kHexMask>(l);
   return write<LineForm::kFixedMask>(l);
-}
-
-void IoWriter::kept_lines_begin(LineCopies& copies) {
-  copies.clear();
-  copies.start = out_.bytes_written();
-  keeping_ = &copies;
-}
-
-void IoWriter::keep(const char* line, const char* address, const char* end) {
-  LineCopies& copies = *keeping_;
-  LineCopies::Copy& c = copies.lines.emplace_back();
-  c.size = static_cast<uint32_t>(end - line);
-  c.pos = static_cast<uint32_t>(out_.bytes_written() - c.size - copies.start);
-  c.address_at = static_cast<uint32_t>(address - line);
-}
-
-void IoWriter::kept_lines_end(LineCopies& copies) {
-  keeping_ = nullptr;
-  const char* const held = out_.still_held(copies.start);
-  const size_t size = out_.bytes_written() - copies.start;
-  // Nothing is kept once the output was flushed or failed since the block
-  // started.
-  if (out_.failed() || held == nullptr || size > UINT32_MAX) {
-    copies.lines.clear();
-    return;
-  }
-  copies.bytes.assign(held, size);
-}
-
-// The room a copied line asks the output for, as when it was made: its
-// name without the index, and its form's room (a bit field's "0n" mask
-// after the address, else the register lines' room).
-size_t IoWriter::room_of_copy(const char* line, const LineCopies::Copy& c) const {
-  const char* comma = line + kOpen;
-  while (*comma != ',') ++comma;
-  size_t name = static_cast<size_t>(comma - (line + kOpen));
-  if (name > 0 && comma[-1] == ']') {
-    const char* open = comma - 1;
-    while (*open != '[') --open;
-    name = static_cast<size_t>(open - (line + kOpen));
-  }
-  const bool bits = line[c.address_at + 12] == '0' && line[c.address_at + 13] == 'n';
-  return name + (bits ? bit_end_.room : hex_end_.room);
-}
-
-size_t IoWriter::lines_again(const LineCopies& copies, size_t from, size_t to, uint32_t base) {
-  const LineCopies::Copy* const c = copies.lines.data();
-  const char* const bytes = copies.bytes.data();
-  const size_t first = c[from].pos;
-  const size_t total = c[to - 1].pos + c[to - 1].size - first;
-  // A line asks for at most kFixedRoom bytes beyond its own. Where the
-  // buffer has that room for each of them, they go in one copy, and their
-  // addresses then take the block's.
-  if (out_.room() >= total + kFixedRoom) [[likely]] {
-    char* const p = out_.next();
-    std::memcpy(p, bytes + first, total);
-    for (size_t i = from; i < to; ++i) {
-      const uint32_t address = base + c[i].offset;
-      if (address != last_address_) {
-        put_hex_digits(address_block_ + 3, address);
-        last_address_ = address;
-      }
-      std::memcpy(p + (c[i].pos - first) + c[i].address_at + 3, address_block_ + 3, 8);
-    }
-    out_.commit(p + total);
-    return to - from;
-  }
-  // Else line by line, each asking for the room it asked for when made.
-  size_t told = 0;
-  for (size_t i = from; i < to && !stopped_; ++i) {
-    const char* const line = bytes + c[i].pos;
-    char* const p = out_.reserve(room_of_copy(line, c[i]));
-    std::memcpy(p, line, c[i].size);
-    const uint32_t address = base + c[i].offset;
-    if (address != last_address_) {
-      put_hex_digits(address_block_ + 3, address);
-      last_address_ = address;
-    }
-    std::memcpy(p + c[i].address_at + 3, address_block_ + 3, 8);
-    out_.commit(p + c[i].size);
-    stopped_ = out_.failed();
-    ++told;
-  }
-  return told;
 }
 
 void append_binary_mask(std::string& s, uint32_t value) {

@@ -37,25 +37,15 @@ struct LineEnd {
 
 // Formats each line it is told of into `out`: a hex-mask, binary-mask or
 // fixed-mask line. It stops once the output has failed.
-class IoWriter final : public RegisterSink {
+class IoWriter : public RegisterSink {
  public:
   // `port_attr` ends register lines, `bit_attr` bit-field lines; both are
   // followed by `display_flag`.
   IoWriter(TextOutput& out, std::string_view port_attr, std::string_view bit_attr,
            std::string_view display_flag);
   void line(const RegisterLine& line) override;
-  // Keeps the bytes of the lines written between the two, when the
-  // buffer still holds them all; lines_again() writes them again with
-  // another address.
-  void kept_lines_begin(LineCopies& copies) override;
-  void kept_lines_end(LineCopies& copies) override;
-  size_t lines_again(const LineCopies& copies, size_t from, size_t to, uint32_t base) override;
 
  private:
-  size_t room_of_copy(const char* line, const LineCopies::Copy& copy) const;
-  // Notes a line just written, from `line` to `end`, its address at
-  // `address`, in the copies being kept.
-  void keep(const char* line, const char* address, const char* end);
   template <LineForm F>
   void write(const RegisterLine& line);
   template <LineForm F>
@@ -76,9 +66,6 @@ class IoWriter final : public RegisterSink {
   // of a register follow it on its address: three lines in four find their
   // digits here.
   uint32_t last_address_ = 0;
-  // The copies of a block's lines being kept, between kept_lines_begin()
-  // and kept_lines_end().
-  LineCopies* keeping_ = nullptr;
   char address_block_[16] = {',', '0', 'x', '0', '0', '0', '0',  '0',
                              '0', '0', '0', ',', '0', 'n', '\0', '\0'};
 };
