@@ -1,5 +1,6 @@
 // Blocks told again from the lines kept of an earlier block of the same
-// aggregate: the register list must be the one a walk of every block gives.
+// aggregate: the register list must be the one a walk of every block gives,
+// and so must the .io lines and the writes they go out in.
 #include "layout/block_stamp.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <string>
 
 #include "bench/synthetic_header.h"
+#include "driver/text_file.h"
 #include "layout/laid_out_header.h"
 #include "layout/walk.h"
+#include "writer/line_forms.h"
 
 namespace iodef::testing {
 namespace {
@@ -32,6 +35,46 @@ std::string list_text(const RegisterList& list) {
   return s;
 }
 
+// Keeps what it is given, write by write, and fails from write
+// `fail_from` on (counted from 1; 0: never).
+class WriteLog : public ByteSink {
+ public:
+  explicit WriteLog(size_t fail_from = 0) : fail_from_(fail_from) {}
+  bool write(const char* data, size_t n) override {
+    sizes.push_back(n);
+    if (fail_from_ != 0 && sizes.size() >= fail_from_) return false;
+    bytes.append(data, n);
+    return true;
+  }
+  bool close() override { return true; }
+  std::string bytes;
+  std::vector<size_t> sizes;
+
+ private:
+  size_t fail_from_;
+};
+
+// The .io lines of every block, walked or told again: the same bytes, in
+// writes of the same sizes (which is where messages on a shared standard
+// output fall), and the same count of lines when the output fails.
+void expect_same_io(const Tables& tables, const std::string& what) {
+  for (size_t fail_from : {0, 1, 2}) {
+    uint64_t lines[2];
+    WriteLog logs[2] = {WriteLog(fail_from), WriteLog(fail_from)};
+    for (int stamped = 0; stamped < 2; ++stamped) {
+      TextOutput out(logs[stamped]);
+      IoWriter writer(out, "PORT", "BIT", "true");
+      WalkOptions options;
+      options.stamps = stamped != 0;
+      lines[stamped] = walk_definitions(tables, writer, options);
+      out.finish();
+    }
+    EXPECT_EQ(lines[1], lines[0]) << what << ", failing from write " << fail_from;
+    EXPECT_EQ(logs[1].sizes, logs[0].sizes) << what << ", failing from write " << fail_from;
+    EXPECT_TRUE(logs[1].bytes == logs[0].bytes) << what << ", failing from write " << fail_from;
+  }
+}
+
 // Walks the laid-out header with and without kept lines; returns how many
 // blocks were told again. The tables keep the records' input lines, so that
 // lines told again must carry the lines they were read from as well.
@@ -50,6 +93,7 @@ uint64_t expect_same_list(const std::string& text, Cpu cpu, const std::string& w
   options.stamped = &told_again;
   EXPECT_EQ(walk_definitions(tables, stamped, options), lines) << what;
   EXPECT_EQ(list_text(stamped), list_text(walked)) << what;
+  expect_same_io(tables, what);
   return told_again;
 }
 
@@ -151,6 +195,14 @@ TEST(BlockStamp, TellsWhatAWalkOfEveryBlockTells) {
        "#define W2 (*(volatile struct st_w *)0x300)\n",
        false},
       {"a block that reads records in more places than are followed", many_references(), false},
+      {"names too long for the writer's short path, indexes of two and three digits",
+       "struct st_l { unsigned char A_REGISTER_NAME_LONGER_THAN_SIXTEEN[120]; union { unsigned "
+       "char BYTE; struct { unsigned char A_BIT_NAME_LONGER_THAN_SIXTEEN:4; unsigned char B:4; "
+       "} BIT; } R; unsigned short W[2][3]; };\n"
+       "#define L0 (*(volatile struct st_l *)0x100)\n"
+       "#define L1 (*(volatile struct st_l *)0x200)\n"
+       "#define A_DEFINITION_NAME_LONGER_THAN_SIXTEEN (*(volatile struct st_l *)0x300)\n",
+       true},
   };
   for (const Case& c : cases) {
     for (Cpu cpu : {Cpu::kSh, Cpu::kH8}) {
