@@ -116,6 +116,8 @@ struct LayOutState {
 
   // The keyword code of each base type (see code_of), for this CPU's int.
   uint8_t code_of_base[16];
+  static_assert(static_cast<int>(BaseType::kUnknown) < 16,
+                "code_of_base holds a code for every base type");
 
   // The usual member goes on its short path (lay_out_scalar); false puts
   // every member on the full one, which the tests hold the short path to.

@@ -19,6 +19,7 @@
 #endif
 
 #include "model/declarations.h"
+#include "model/same_bytes.h"
 #include "model/type_words.h"
 #include "reader/lexer.h"
 #include "tables/present_pages.h"
@@ -159,27 +160,6 @@ struct TextHash {
     return static_cast<size_t>(h);
   }
 };
-// The same bytes in two texts of n bytes each: names mostly fit in two
-// loads of eight (or of four) that may overlap, compared without a call.
-inline bool same_text(const char* a, const char* b, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (n >= 4 && n < 8) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  return std::memcmp(a, b, n) == 0;
-}
 
 // A map from a name to a value: open addressing in one array of slots, so
 // that an insert allocates nothing (it grows by doubling) and a look-up is
@@ -235,7 +215,7 @@ class NameMap {
  private:
   static bool matches(const Slot& x, std::string_view key, size_t h) {
     return x.hash == static_cast<uint32_t>(h) && x.first.size() == key.size() &&
-           same_text(x.first.data(), key.data(), key.size());
+           same_bytes(x.first.data(), key.data(), key.size());
   }
 
   [[gnu::noinline]] void grow() {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/same_bytes.h"
+
 namespace iodef {
 
 namespace {
@@ -73,30 +75,6 @@ constexpr uint8_t kEmpty = 0xFF;
 constexpr size_t word_hash(std::string_view w) {
   const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(w[i])); };
   return (b(0) + b(w.size() - 1) * 4 + w.size() * 16) & (kSlots - 1);
-}
-
-// a == b for two words of n bytes: two loads of each that overlap.
-inline bool same_bytes(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    uint64_t x0, y0, x1, y1;
-    std::memcpy(&x0, a, 8);
-    std::memcpy(&y0, b, 8);
-    std::memcpy(&x1, a + n - 8, 8);
-    std::memcpy(&y1, b + n - 8, 8);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
-  if (n >= 4) {
-    uint32_t x0, y0, x1, y1;
-    std::memcpy(&x0, a, 4);
-    std::memcpy(&y0, b, 4);
-    std::memcpy(&x1, a + n - 4, 4);
-    std::memcpy(&y1, b + n - 4, 4);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
 }
 
 constexpr std::array<uint8_t, kSlots> kTable = [] {
