@@ -10,6 +10,13 @@
 #                              converter's own output, made in the untimed run)
 #   cat IN > OUT               read the input, write as many bytes
 #   gcc -fsyntax-only IN       a real C front end reading the same header
+#   iodefconv_file_work IN OUT.io BYTES
+#                              the converter's file work alone: the input
+#                              read through the converter's window, as many
+#                              bytes written as its output, and the same safe
+#                              save (a new file made durable and renamed over
+#                              OUT.io); the converter's time above it is the
+#                              conversion itself
 #   BASE IN OUT.io             with --base: an earlier build of the converter,
 #                              in the same turns, so that two builds are
 #                              compared at the same moments of the machine
@@ -22,6 +29,9 @@
 #   --bin PATH     converter to time (default build/default/iodefconv)
 #   --base PATH    an earlier converter to time in the same turns; its output
 #                  must be the same bytes as the converter's
+#   --file-work PATH  the file-work program (default: iodefconv_file_work
+#                  beside the converter, left out when there is none)
+#   --no-file-work leave the file work out
 #   --rounds N     timed runs of each command per header (default 5)
 #   --mem-runs N   runs under /usr/bin/time -v per command and header (default 3)
 #   --sizes LIST   headers, space separated: sizes such as 300K, 1M, 10M, or
@@ -52,6 +62,8 @@ seed=1
 work=/tmp/iodefconv-bench
 use_gcc=1
 fresh=0
+file_work=
+use_file_work=1
 
 while [ $# -gt 0 ]; do
   case $1 in
@@ -64,6 +76,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --no-gcc) use_gcc=0; shift ;;
+    --file-work) file_work=$2; shift 2 ;;
+    --no-file-work) use_file_work=0; shift ;;
     --fresh) fresh=1; shift ;;
     -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -74,6 +88,15 @@ done
 [ -x "$bin" ] || { echo "no converter at $bin: cmake --preset default && cmake --build --preset default" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "GNU time is needed: apt-get install time" >&2; exit 2; }
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+if [ "$use_file_work" = 1 ]; then
+  if [ -n "$file_work" ]; then
+    [ -x "$file_work" ] || { echo "no file-work program at $file_work" >&2; exit 2; }
+  elif [ -x "$(dirname "$bin")/iodefconv_file_work" ]; then
+    file_work=$(dirname "$bin")/iodefconv_file_work
+  else
+    use_file_work=0
+  fi
+fi
 if [ -n "$base" ]; then
   [ -x "$base" ] || { echo "no converter at $base" >&2; exit 2; }
   base=$(cd "$(dirname "$base")" && pwd)/$(basename "$base")
@@ -107,6 +130,7 @@ done
 # --- Commands ----------------------------------------------------------------
 
 cmds=(iodefconv floor cat)
+[ "$use_file_work" = 1 ] && cmds+=(file_work)
 [ "$use_gcc" = 1 ] && cmds+=(gcc)
 [ -n "$base" ] && cmds+=(base)
 
@@ -118,6 +142,7 @@ run() {
     cat) cat "$2" >"$3.cat" ;;
     gcc) gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
     base) "$base" -o "$3.base.io" "$2" >/dev/null 2>&1 ;;
+    file_work) "$file_work" "$2" "$3.work.io" "$out_size" ;;
   esac
 }
 
@@ -130,6 +155,7 @@ memory() {
     cat) /usr/bin/time -v -o "$m" cat "$2" >"$3.cat" ;;
     gcc) /usr/bin/time -v -o "$m" gcc -fsyntax-only "$2" >/dev/null 2>&1 ;;
     base) /usr/bin/time -v -o "$m" "$base" -o "$3.base.io" "$2" >/dev/null 2>&1 ;;
+    file_work) /usr/bin/time -v -o "$m" "$file_work" "$2" "$3.work.io" "$out_size" ;;
   esac
   sed -n 's/.*Maximum resident set size (kbytes): *//p' "$m"
 }
@@ -167,6 +193,7 @@ for i in "${!names[@]}"; do
     exit 1
   fi
   out_bytes[$i]=$(stat -c %s "$out.ref.io")
+  out_size=${out_bytes[$i]}
   # Two builds are compared only on the same work.
   if [ -n "$base" ]; then
     "$base" -o "$out.base.io" "$f" >/dev/null 2>&1 || { echo "the base converter failed on $f" >&2; exit 1; }
@@ -178,7 +205,7 @@ for i in "${!names[@]}"; do
     # Rotate the order every round so that no command always goes first.
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      [ "$fresh" = 1 ] && rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io"
+      [ "$fresh" = 1 ] && rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io" "$out.work.io"
       cpu_ms
       c0=$cpu
       t0=$EPOCHREALTIME
@@ -194,7 +221,7 @@ for i in "${!names[@]}"; do
   for ((r = 0; r < mem_runs; r++)); do
     for ((k = 0; k < ${#cmds[@]}; k++)); do
       c=${cmds[$(((k + r) % ${#cmds[@]}))]}
-      rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io"
+      rm -f "$out.io" "$out.cat" "$out.floor" "$out.base.io" "$out.work.io"
       mems[$c]+="$(memory "$c" "$f" "$out") "
     done
   done
@@ -203,7 +230,7 @@ for i in "${!names[@]}"; do
     c_med[$i,$c]=$(echo "${cpus[$c]}" | tr ' ' '\n' | grep . | median)
     m_med[$i,$c]=$(echo "${mems[$c]}" | tr ' ' '\n' | grep . | median)
   done
-  rm -f "$out.io" "$out.cat" "$out.floor" "$out.ref.io" "$out.base.io"
+  rm -f "$out.io" "$out.cat" "$out.floor" "$out.ref.io" "$out.base.io" "$out.work.io"
 done
 
 # --- Report ------------------------------------------------------------------
@@ -211,16 +238,21 @@ done
 calc() { awk "BEGIN {printf \"$1\", $2}"; }
 has_gcc() { [ "$use_gcc" = 1 ]; }
 has_base() { [ -n "$base" ]; }
+has_file_work() { [ "$use_file_work" = 1 ]; }
 
 # time_table TITLE ARRAY: one row per header from the medians in ARRAY.
 time_table() {
   local -n med=$2
-  local i ti tf tc tg tb row base_head= base_rule=
+  local i ti tf tc tg tb tw row base_head= base_rule=
   echo "### $1"
   echo
   if has_base; then
     base_head=" base | base / floor |"
     base_rule="---:|---:|"
+  fi
+  if has_file_work; then
+    base_head+=" file work | file work / floor | (iodefconv - file work) / floor |"
+    base_rule+="---:|---:|---:|"
   fi
   if has_gcc; then
     echo "| header | bytes | output bytes | iodefconv | floor | iodefconv / floor |$base_head cat | gcc -fsyntax-only | iodefconv MB/s | gcc / iodefconv | iodefconv / cat |"
@@ -244,6 +276,10 @@ time_table() {
       [ "$(calc %d "$tb * 1000")" = 0 ] && tb=0.5
       row+=" | $(calc %.1f "$tb") | $(calc %.2f "$tb / $tf")"
     fi
+    if has_file_work; then
+      tw=${med[$i,file_work]}
+      row+=" | $(calc %.1f "$tw") | $(calc %.2f "$tw / $tf") | $(calc %.2f "($ti - $tw) / $tf")"
+    fi
     row+=" | $(calc %.1f "$tc")"
     if has_gcc; then
       tg=${med[$i,gcc]}
@@ -260,6 +296,7 @@ time_table() {
 echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
 echo "Converter: $bin; $rounds timed rounds, $mem_runs memory runs; medians;"
 has_base && echo "base (in the same turns): $base;"
+has_file_work && echo "file work (the converter's reading, writing and safe save alone): $file_work;"
 if [ "$fresh" = 1 ]; then
   echo "each timed run writes a new file."
 else
@@ -271,13 +308,14 @@ time_table "CPU time, user + sys (ms, median)" c_med
 
 echo "### Peak memory (MB, median of maximum resident set size)"
 echo
-echo "| header | input MB | iodefconv | floor | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')$(has_base && echo 'base | ')limit 3 x input + 16 MB |"
-echo "|---|---:|---:|---:|---:|$(has_gcc && echo '---:|')$(has_base && echo '---:|')---:|"
+echo "| header | input MB | iodefconv | floor | cat | $(has_gcc && echo 'gcc -fsyntax-only | ')$(has_base && echo 'base | ')$(has_file_work && echo 'file work | ')limit 3 x input + 16 MB |"
+echo "|---|---:|---:|---:|---:|$(has_gcc && echo '---:|')$(has_base && echo '---:|')$(has_file_work && echo '---:|')---:|"
 for i in "${!names[@]}"; do
   row="| ${names[$i]} | $(calc %.1f "${bytes[$i]} / 1048576")"
   row+=" | $(calc %.1f "${m_med[$i,iodefconv]} / 1024") | $(calc %.1f "${m_med[$i,floor]} / 1024") | $(calc %.1f "${m_med[$i,cat]} / 1024")"
   has_gcc && row+=" | $(calc %.1f "${m_med[$i,gcc]} / 1024")"
   has_base && row+=" | $(calc %.1f "${m_med[$i,base]} / 1024")"
+  has_file_work && row+=" | $(calc %.1f "${m_med[$i,file_work]} / 1024")"
   row+=" | $(calc %.1f "3 * ${bytes[$i]} / 1048576 + 16") |"
   echo "$row"
 done
