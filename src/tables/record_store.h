@@ -4,6 +4,7 @@
 #define IODEFCONV_TABLES_RECORD_STORE_H_
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -219,13 +220,37 @@ class KeyedStore {
     values_.clear();
     keys_.clear();
     slots_.clear();
+    by_run_ = true;
+    probes_ = 0;
   }
 
  private:
   // Slots hold a record's number plus one, 0 when empty; their count is a
-  // power of two at least twice the records'.
+  // power of two at least twice the records'. A look-up probes from the
+  // entry's slot on to the first empty one.
+  //
+  // Entries are first hashed by runs: the kRun entries of a run go to every
+  // other slot of one block of 2 * kRun slots, in order, from a start in
+  // the block that the run's hash picks (wrapping round), and the runs are
+  // spread over the blocks by a multiplicative hash. The layout and the walk
+  // visit entries in order, so a look-up then mostly finds its slot beside
+  // the one before, where a hash of each entry missed the cache at nearly
+  // every look-up of a large table. A run of entries that all have records
+  // fills only every other slot, so a look-up of another entry that lands
+  // there stops at once.
+  //
+  // Runs that share a block can still pile up when their entries follow
+  // the same pattern. When the slots probed to place the records come to
+  // more than two a record, the index hashes each entry on its own instead
+  // (from the product's high bits), for as long as the store is not cleared.
+  static constexpr uint32_t kRun = 256;
+  static constexpr uint32_t kBlock = 2 * kRun;
   size_t slot_of(int32_t i) const {
-    return (static_cast<uint32_t>(i) * 0x9e3779b1u) & (slots_.size() - 1);
+    const uint32_t u = static_cast<uint32_t>(i);
+    if (!by_run_) return (u * 0x9e3779b1u) >> shift_;
+    const uint32_t h = (u / kRun) * 0x9e3779b1u;
+    const uint32_t start = 2 * ((h >> 24) % kRun);
+    return (h * kBlock + (2 * (u % kRun) + start) % kBlock) & (slots_.size() - 1);
   }
   int32_t find(int32_t i) const {
     if (slots_.empty()) return -1;
@@ -252,23 +277,48 @@ class KeyedStore {
       make_pages_present(fresh.data(), n * sizeof(int32_t));
       fresh.assign(n, 0);
       slots_.swap(fresh);
-      for (size_t j = 0; j < keys_.size(); ++j) place(static_cast<int32_t>(j));
+      shift_ = 32 - std::countr_zero(n);
+      rebuild();
     } else {
-      place(k);
+      probes_ += place(k);
+      if (piled_up()) {
+        by_run_ = false;
+        std::fill(slots_.begin(), slots_.end(), 0);
+        rebuild();
+      }
     }
     values_.at(k);  // reached for the first time: initialised
     return k;
   }
-  void place(int32_t k) {
+  bool piled_up() const { return by_run_ && probes_ > 2 * keys_.size() + 64; }
+  // Places every record again, in slots that are all empty; hashes each
+  // entry on its own from then on if the runs pile up.
+  void rebuild() {
+    for (;;) {
+      probes_ = 0;
+      for (size_t j = 0; j < keys_.size(); ++j) probes_ += place(static_cast<int32_t>(j));
+      if (!piled_up()) return;
+      by_run_ = false;
+      std::fill(slots_.begin(), slots_.end(), 0);
+    }
+  }
+  // Places record k in the first empty slot from its entry's; returns the
+  // slots probed.
+  size_t place(int32_t k) {
     size_t s = slot_of(keys_[static_cast<size_t>(k)]);
-    while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+    size_t probed = 1;
+    for (; slots_[s] != 0; ++probed) s = (s + 1) & (slots_.size() - 1);
     slots_[s] = k + 1;
+    return probed;
   }
 
   static inline const T kInitial{};
   RecordStore<T> values_;
   std::vector<int32_t> keys_;   // the entry of each record
   std::vector<int32_t> slots_;  // the index
+  bool by_run_ = true;          // entries hashed by runs, not each on its own
+  int shift_ = 32;              // the high bits that hash an entry on its own
+  size_t probes_ = 0;           // slots probed to place the records
 };
 
 }  // namespace iodef

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace iodef {
@@ -58,6 +59,65 @@ TEST(RecordStore, RecordsReadBackOverPiecesOfEitherPageSize) {
     EXPECT_EQ(store.get(kPerPiece + 4).a, 0);
     EXPECT_EQ(store.get(3).b, 0);
     EXPECT_EQ(estimate.asked.size(), 2u);
+  }
+}
+
+// Keyed records are found again whatever the pattern of their entries: the
+// index hashes entries in runs, so patterns that repeat run after run, runs
+// that share a block of the index, and the ends of runs and of the table
+// are the cases it must get right.
+TEST(KeyedStore, RecordsOfEveryPatternOfEntriesAreFoundAgain) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> entries;
+  };
+  std::vector<Case> cases;
+  auto add = [&cases](const char* name, auto make) {
+    Case c{name, {}};
+    make(c.entries);
+    cases.push_back(std::move(c));
+  };
+  add("dense from 0", [](auto& e) {
+    for (int32_t i = 0; i < 5000; ++i) e.push_back(i);
+  });
+  add("the same 40 entries of every run of 256", [](auto& e) {
+    for (int32_t r = 0; r < kTableCapacity; r += 256)
+      for (int32_t o = 0; o < 40; ++o) e.push_back(r + o);
+  });
+  add("one entry of every run, at the same place", [](auto& e) {
+    for (int32_t r = 0; r < kTableCapacity; r += 256) e.push_back(r + 255);
+  });
+  add("runs far apart, at the table's end", [](auto& e) {
+    for (int32_t r : {0, 1 << 12, 1 << 16, kTableCapacity - 256})
+      for (int32_t o = 0; o < 256; o += 3) e.push_back(r + o);
+    e.push_back(kTableCapacity - 1);
+  });
+  add("written backwards, every seventh", [](auto& e) {
+    for (int32_t i = kTableCapacity - 1; i >= 0; i -= 7) e.push_back(i);
+  });
+
+  KeyedStore<Record> store;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::set<int32_t> written(c.entries.begin(), c.entries.end());
+      for (int32_t i : c.entries) store.at(i) = Record{i + 1, round};
+      for (int32_t i : c.entries) {
+        ASSERT_EQ(store.get(i).a, i + 1) << "entry " << i;
+        ASSERT_EQ(store.get(i).b, round);
+        // The entries next to it were never written, unless the pattern has them.
+        for (int32_t j : {i - 1, i + 1}) {
+          if (j >= 0 && j < kTableCapacity && !written.count(j)) {
+            ASSERT_EQ(store.get(j).a, 0) << "entry " << j;
+          }
+        }
+      }
+      // An initial record is not stored where none is, and overwrites one that is.
+      store.put(c.entries.front(), Record{});
+      EXPECT_EQ(store.get(c.entries.front()).a, 0);
+      store.clear();
+      EXPECT_EQ(store.get(c.entries.back()).a, 0);
+    }
   }
 }
 
