@@ -46,6 +46,21 @@ void commit(void* piece, bool huge) {
 #endif
 }
 
+bool make_huge(void* piece) {
+#if defined(_WIN32) || !defined(MADV_HUGEPAGE)
+  (void)piece;
+  return false;
+#else
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 on; an older kernel refuses it
+#endif
+  // The system copies the pages written so far into the huge page, which it
+  // allocates at once; pages not yet written come zeroed, as before.
+  return madvise(piece, kPieceBytes, MADV_HUGEPAGE) == 0 &&
+         madvise(piece, kPieceBytes, MADV_COLLAPSE) == 0;
+#endif
+}
+
 void release(void* range, size_t bytes) {
   if (!range) return;
 #ifdef _WIN32

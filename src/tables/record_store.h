@@ -33,6 +33,10 @@ void* reserve(size_t bytes);
 // Makes the piece of kPieceBytes at `piece` usable, zeroed; `huge`: it may
 // use huge pages. Throws std::bad_alloc.
 void commit(void* piece, bool huge);
+// Asks the system to put the piece at `piece`, part of it already written,
+// on one huge page, its bytes as they are; false where it does not (the
+// piece then keeps its small pages, and nothing changes).
+bool make_huge(void* piece);
 void release(void* range, size_t bytes);
 }  // namespace range_memory
 
@@ -103,18 +107,25 @@ class RecordStore {
   static constexpr size_t kPiece = range_memory::kPieceBytes;
   static constexpr size_t kRangeBytes =
       (size_t{kTableCapacity} * sizeof(T) + kPiece - 1) / kPiece * kPiece;
-  // The first piece keeps small pages, so that a small header stays small;
-  // its pages are made present in steps that double, from 64 KiB. So does a
-  // later piece that the table is expected to fill less than half: a huge
-  // page there would be mostly empty.
+  // The first piece starts on small pages, so that a small header stays
+  // small; its pages are made present in steps that double, from 64 KiB. So
+  // does a later piece that the table is expected to fill less than half: a
+  // huge page there would be mostly empty. Once the first step of the first
+  // piece is full, the estimate is asked whether the table will fill that
+  // piece at least half; if so, the piece goes on a huge page, with the
+  // records written so far (a first write to each small page costs far
+  // more than its share of a huge one).
   static constexpr size_t kFirstStep = size_t{64} << 10;
 
-  bool huge_piece(size_t c) const {
-    if (c == 0) return false;
+  // True when the estimate expects the table to fill piece c at least half;
+  // `unknown` where it cannot tell.
+  bool fills_half(size_t c, bool unknown) const {
     const int64_t expected = estimate_ ? estimate_->records(ready_) : -1;
-    return expected < 0 || expected * static_cast<int64_t>(sizeof(T)) >=
-                               static_cast<int64_t>(c * kPiece + kPiece / 2);
+    if (expected < 0) return unknown;
+    return expected * static_cast<int64_t>(sizeof(T)) >=
+           static_cast<int64_t>(c * kPiece + kPiece / 2);
   }
+  bool huge_piece(size_t c) const { return c != 0 && fills_half(c, true); }
 
   // Records are initialised in batches of this many bytes, ahead of the
   // table: one pass over a few pages instead of a call for each record.
@@ -135,6 +146,10 @@ class RecordStore {
           range_memory::commit(range + c * kPiece, huge);
           committed_ = c + 1;
           huge_ = huge;
+        }
+        if (c == 0 && !huge_ && !first_asked_ && present_ >= kFirstStep) {
+          first_asked_ = true;
+          huge_ = fills_half(0, false) && range_memory::make_huge(range);
         }
         // A huge piece is made present whole: one huge page where the
         // system has one free, else all its small pages in one call
@@ -177,9 +192,10 @@ class RecordStore {
   // Records from here on were never initialised since their memory was
   // made usable, so their bytes are still the zeroes the system gave them.
   int32_t fresh_from_ = 0;
-  size_t present_ = 0;    // bytes of the range made present
-  size_t committed_ = 0;  // pieces of the range made usable
-  bool huge_ = false;     // the last piece made usable may use huge pages
+  size_t present_ = 0;        // bytes of the range made present
+  size_t committed_ = 0;      // pieces of the range made usable
+  bool huge_ = false;         // the last piece made usable may use huge pages
+  bool first_asked_ = false;  // the estimate was asked about the first piece
   const FillEstimate* estimate_ = nullptr;
 };
 

@@ -18,6 +18,9 @@ struct Record {
 };
 
 constexpr int32_t kPerPiece = static_cast<int32_t>(range_memory::kPieceBytes / sizeof(Record));
+// The records of the first piece's first step (64 KiB), after which the
+// estimate is asked whether the first piece is worth a huge page.
+constexpr int32_t kFirstStepRecords = static_cast<int32_t>((size_t{64} << 10) / sizeof(Record));
 
 // A guess that stays the same, and the counts it was asked about.
 class FixedEstimate : public FillEstimate {
@@ -35,8 +38,9 @@ class FixedEstimate : public FillEstimate {
 
 TEST(RecordStore, RecordsReadBackOverPiecesOfEitherPageSize) {
   // A guess far below the records written puts every later piece on small
-  // pages, made present in steps; one far above, on huge pages; none at all,
-  // huge pages too.
+  // pages, made present in steps; one far above, on huge pages, and the
+  // first piece too once its first step is full (its records written so
+  // far kept); none at all, huge pages for the later pieces.
   for (int64_t guess : {int64_t{1}, int64_t{100} * kPerPiece, int64_t{-1}}) {
     SCOPED_TRACE(guess);
     FixedEstimate estimate(guess);
@@ -44,8 +48,9 @@ TEST(RecordStore, RecordsReadBackOverPiecesOfEitherPageSize) {
     store.set_estimate(&estimate);
     const int32_t n = 2 * kPerPiece + 17;
     for (int32_t i = 0; i < n; ++i) store.at(i) = Record{i, -i};
-    EXPECT_EQ(estimate.asked, (std::vector<int32_t>{kPerPiece, 2 * kPerPiece}));
-    for (int32_t i : {0, kPerPiece - 1, kPerPiece, 2 * kPerPiece, n - 1}) {
+    EXPECT_EQ(estimate.asked, (std::vector<int32_t>{kFirstStepRecords, kPerPiece, 2 * kPerPiece}));
+    for (int32_t i : {0, kFirstStepRecords - 1, kFirstStepRecords, kPerPiece - 1, kPerPiece,
+                      2 * kPerPiece, n - 1}) {
       EXPECT_EQ(store.get(i).a, i);
       EXPECT_EQ(store.get(i).b, -i);
     }
@@ -58,7 +63,7 @@ TEST(RecordStore, RecordsReadBackOverPiecesOfEitherPageSize) {
     EXPECT_EQ(store.get(kPerPiece + 5).a, 7);
     EXPECT_EQ(store.get(kPerPiece + 4).a, 0);
     EXPECT_EQ(store.get(3).b, 0);
-    EXPECT_EQ(estimate.asked.size(), 2u);
+    EXPECT_EQ(estimate.asked.size(), 3u);
   }
 }
 
