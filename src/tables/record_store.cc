@@ -7,6 +7,9 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 on; an older kernel refuses it
+#endif
 #endif
 
 namespace iodef {
@@ -51,9 +54,6 @@ bool make_huge(void* piece) {
   (void)piece;
   return false;
 #else
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25  // Linux 6.1 on; an older kernel refuses it
-#endif
   // The system copies the pages written so far into the huge page, which it
   // allocates at once; pages not yet written come zeroed, as before.
   return madvise(piece, kPieceBytes, MADV_HUGEPAGE) == 0 &&

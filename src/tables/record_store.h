@@ -35,7 +35,7 @@ void* reserve(size_t bytes);
 void commit(void* piece, bool huge);
 // Asks the system to put the piece at `piece`, part of it already written,
 // on one huge page, its bytes as they are; false where it does not (the
-// piece then keeps its small pages, and nothing changes).
+// piece then keeps its small pages, its bytes as they are).
 bool make_huge(void* piece);
 void release(void* range, size_t bytes);
 }  // namespace range_memory
