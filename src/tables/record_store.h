@@ -297,26 +297,21 @@ class KeyedStore {
       rebuild();
     } else {
       probes_ += place(k);
-      if (piled_up()) {
-        by_run_ = false;
-        std::fill(slots_.begin(), slots_.end(), 0);
-        rebuild();
-      }
+    }
+    if (piled_up()) {
+      // Each entry on its own from now on.
+      by_run_ = false;
+      std::fill(slots_.begin(), slots_.end(), 0);
+      rebuild();
     }
     values_.at(k);  // reached for the first time: initialised
     return k;
   }
   bool piled_up() const { return by_run_ && probes_ > 2 * keys_.size() + 64; }
-  // Places every record again, in slots that are all empty; hashes each
-  // entry on its own from then on if the runs pile up.
+  // Places every record again, in slots that are all empty.
   void rebuild() {
-    for (;;) {
-      probes_ = 0;
-      for (size_t j = 0; j < keys_.size(); ++j) probes_ += place(static_cast<int32_t>(j));
-      if (!piled_up()) return;
-      by_run_ = false;
-      std::fill(slots_.begin(), slots_.end(), 0);
-    }
+    probes_ = 0;
+    for (size_t j = 0; j < keys_.size(); ++j) probes_ += place(static_cast<int32_t>(j));
   }
   // Places record k in the first empty slot from its entry's; returns the
   // slots probed.
